@@ -1,0 +1,70 @@
+#pragma once
+// Tweening helper: move-to and rotate-to of a scene object over a time, from an argument table.
+//
+//   bz::TweenArgs args;
+//   args["position"] = openPosition;   // Vec3 destination (moveTo)
+//   args["rotation"] = openEuler;      // Vec3 Euler degrees (rotateTo)
+//   args["time"] = 0.5f;               // seconds of scaled time (default 1)
+//   args["islocal"] = true;            // destination in the parent's space (default false)
+//   args["delay"] = 0.0f;              // optional wait before it starts
+//   args["easetype"] = "linear";       // optional; default "easeOutExpo"
+//   bz::Tween::moveTo(gameObject(), args);
+//
+// Default easing is the exponential ease-out 1 - 2^(-10u); when the time is up the exact
+// destination is set. One tween per object: a new one replaces the running one. The tween
+// lives in a small component on the object, so it pauses while the object is hidden and dies
+// with it.
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace bz {
+
+class GameObject;
+
+using TweenValue = std::variant<bool, float, Vec3, std::string>;
+using TweenArgs = std::map<std::string, TweenValue, std::less<>>;
+
+enum class EaseType { EaseOutExpo, Linear, EaseInOutSine, EaseInOutQuad };
+
+class Tween {
+ public:
+  static void moveTo(GameObject* obj, const TweenArgs& args);
+  static void rotateTo(GameObject* obj, const TweenArgs& args);
+  // Stops the object's tween where it is.
+  static void stop(GameObject* obj);
+  static bool isRunning(const GameObject* obj);
+
+  static float ease(EaseType type, float u);   // u in 0..1 -> share of the way
+  static bool easeFromName(std::string_view name, EaseType& out);
+};
+
+// The running tween of one object (added by Tween; not meant for scene data).
+class TweenRunner : public Component {
+ public:
+  enum class Kind { None, Move, Rotate };
+  Kind kind = Kind::None;
+  bool isLocal = false;
+  float duration = 1.0f;
+  float delay = 0.0f;
+  float elapsed = 0.0f;
+  EaseType easing = EaseType::EaseOutExpo;
+  Vec3 fromPosition{0, 0, 0}, toPosition{0, 0, 0};
+  Quat fromRotation{1, 0, 0, 0}, toRotation{1, 0, 0, 0};
+  bool started = false;   // start values taken (after any delay)
+
+  bool running() const { return kind != Kind::None; }
+  void begin(Kind k, const TweenArgs& args);
+  void step(float dt);     // advances by dt seconds; sets the exact end when time is up
+  void Update() override;
+
+ private:
+  void takeStart();
+  void apply(float share);
+};
+
+}  // namespace bz
