@@ -1,0 +1,144 @@
+#pragma once
+// The physics scene behind colliders, bodies, queries and contacts (engine internal).
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/physics/physics.h"
+
+class btCollisionObject;
+class btDiscreteDynamicsWorld;
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btBroadphaseInterface;
+class btSequentialImpulseConstraintSolver;
+class btSphereShape;
+class btCapsuleShape;
+
+namespace bz {
+
+class Collider;
+class Rigidbody;
+class CharacterController;
+
+struct SweepHit {
+  float fraction = 1.0f;
+  Vec3 point{0, 0, 0};
+  Vec3 normal{0, 1, 0};
+  Collider* collider = nullptr;
+};
+
+class PhysicsWorld {
+ public:
+  static PhysicsWorld& get();
+  // Null once the process-wide instance is gone (components destroyed at exit).
+  static PhysicsWorld* alive();
+  PhysicsWorld();
+  ~PhysicsWorld();
+
+  void addCollider(Collider* c);
+  void removeCollider(Collider* c);
+  // Removal from a destructor: the collider's own object hears nothing more.
+  void forgetCollider(Collider* c);
+  void addBody(Rigidbody* b);
+  void removeBody(Rigidbody* b);
+  bool registered(const Collider* c) const;
+
+  // Adds what is pending; with `transforms`, also pushes transform and field changes in.
+  void sync(bool transforms);
+  // One fixed step: sync, simulate, write dynamic bodies back, report contacts.
+  void step(float dt);
+  // Moves a controller's own object to its transform at once.
+  void updatePose(Collider* c);
+
+  bool raycast(const Vec3& from, const Vec3& dir, float maxDistance, uint32_t mask,
+               QueryTriggerInteraction q, RaycastHit* hit);
+  int overlapSphere(const Vec3& center, float radius, uint32_t mask, QueryTriggerInteraction q,
+                    std::vector<Collider*>& out);
+  // Closest solid hit of an upright capsule (radius, total height) swept from a to b (centres).
+  bool sweepCapsule(const Collider* self, float radius, float height, const Vec3& a, const Vec3& b, SweepHit& hit);
+  // Penetration of an upright capsule at `c` into solid colliders: the push that separates it.
+  Vec3 capsulePenetration(const Collider* self, float radius, float height, const Vec3& c);
+
+  Vec3 gravity() const { return gravity_; }
+  void setGravity(const Vec3& g);
+  bool queriesHitTriggers = true;
+
+  // Drops every object (scene unload in tests, shutdown).
+  void clear();
+
+  // Counters for tests and benchmarks.
+  int colliderCount() const;
+  int bodyCount() const { return int(bodies_.size()); }
+  double lastSimulationSeconds() const { return lastSimSeconds_; }   // inside Bullet's step
+  double lastStepSeconds() const { return lastStepSeconds_; }        // whole step
+
+  Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
+  bool colliderPasses(const Collider* c, uint32_t mask, bool triggers) const;
+  bool objectPasses(const btCollisionObject* o, uint32_t mask, bool triggers) const;
+
+ private:
+  struct PairState {
+    uint64_t key;
+    bool entered;
+    bool operator<(const PairState& o) const { return key < o.key; }
+  };
+  struct Contact {
+    uint64_t key;
+    Vec3 point, normalOnB, relVel;
+    bool operator<(const Contact& o) const { return key < o.key; }
+  };
+  enum class EventKind : uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
+  struct Event {
+    EventKind kind;
+    Collider* a;
+    Collider* b;
+    int sa, sb;
+    Vec3 point, normalOnB, relVel;
+  };
+
+  void insertCollider(Collider* c);
+  void detachCollider(Collider* c, bool deliverExits);
+  void createStandalone(Collider* c);
+  void destroyStandalone(Collider* c);
+  void insertBody(Rigidbody* b);
+  void rebuildBody(Rigidbody* b);
+  void destroyBody(Rigidbody* b, bool keepColliders);
+  void rehomeSubtree(Rigidbody* b);
+  void promote(Collider* c);
+  void pollColliders();
+  void pollBodies();
+  void writeBack();
+  void collectContacts();
+  void dispatch(std::vector<Event>& events);
+  void deliver(Collider* self, Collider* other, EventKind kind, const Event& e, bool selfIsA);
+  void purgePairs(int slot, std::vector<Event>* exits);
+  void setEntered(uint64_t key);
+  void refilter(btCollisionObject* o, int group, int mask);
+  void worldBounds(Vec3& center, float& radius) const;
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btBroadphaseInterface> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<btSphereShape> querySphere_;
+  std::unique_ptr<btCollisionObject> queryObject_;
+
+  std::vector<Collider*> slots_;
+  std::vector<int> freeSlots_;
+  std::vector<Collider*> pendingColliders_;
+  std::vector<Rigidbody*> pendingBodies_;
+  std::vector<Rigidbody*> bodies_;
+  std::vector<PairState> triggerPairs_, triggerScratch_;
+  std::vector<uint64_t> collisionPairs_, collisionScratch_;
+  std::vector<Contact> contacts_;
+  std::vector<Event> events_, removalEvents_;
+  Vec3 gravity_{0, -9.81f, 0};
+  const Collider* destroying_ = nullptr;
+  double lastSimSeconds_ = 0, lastStepSeconds_ = 0;
+};
+
+}  // namespace bz
