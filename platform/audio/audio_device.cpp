@@ -1,0 +1,281 @@
+#include "platform/audio/audio_device.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/render/camera.h"
+
+namespace bz {
+
+namespace {
+
+struct DeviceState {
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+  bool loopback = false;
+  LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
+  std::vector<ALuint> freeSources;
+  int inUse = 0;
+  bool poolExhaustedLogged = false;
+  std::vector<ALuint> buffers;   // every buffer we made, freed on close
+};
+
+DeviceState& dev() {
+  static DeviceState d;
+  return d;
+}
+
+// Our world is left-handed (+Z forward); OpenAL's is right-handed.
+inline void toAl(const Vec3& v, ALfloat out[3]) {
+  out[0] = v.x;
+  out[1] = v.y;
+  out[2] = -v.z;
+}
+
+bool makeCurrent(ALCdevice* d, const ALCint* attrs) {
+  DeviceState& s = dev();
+  s.device = d;
+  s.context = alcCreateContext(d, attrs);
+  if (!s.context || !alcMakeContextCurrent(s.context)) {
+    logError("audio: cannot create an OpenAL context");
+    if (s.context) alcDestroyContext(s.context);
+    alcCloseDevice(d);
+    s.device = nullptr;
+    s.context = nullptr;
+    return false;
+  }
+  alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+  alListenerf(AL_GAIN, AudioSource::masterVolume());
+  return true;
+}
+
+ALuint acquireSource() {
+  DeviceState& s = dev();
+  ALuint id = 0;
+  if (!s.freeSources.empty()) {
+    id = s.freeSources.back();
+    s.freeSources.pop_back();
+  } else {
+    alGetError();
+    alGenSources(1, &id);
+    if (alGetError() != AL_NO_ERROR) {
+      if (!s.poolExhaustedLogged) logWarning("audio: out of voices; further sounds are dropped");
+      s.poolExhaustedLogged = true;
+      return 0;
+    }
+  }
+  ++s.inUse;
+  return id;
+}
+
+void releaseSource(ALuint id) {
+  if (!id || !dev().context) return;
+  alSourceStop(id);
+  alSourcei(id, AL_BUFFER, 0);
+  dev().freeSources.push_back(id);
+  --dev().inUse;
+}
+
+ALuint bufferOf(AudioClip* c) {
+  if (c->backendBuffer) return c->backendBuffer;
+  if (c->samples.empty()) return 0;
+  ALuint b = 0;
+  alGetError();
+  alGenBuffers(1, &b);
+  alBufferData(b, AL_FORMAT_MONO16, c->samples.data(), ALsizei(c->samples.size() * sizeof(int16_t)), c->sampleRate);
+  if (alGetError() != AL_NO_ERROR) {
+    logError("audio: cannot upload clip \"" + c->name + "\"");
+    alDeleteBuffers(1, &b);
+    return 0;
+  }
+  c->backendBuffer = b;
+  dev().buffers.push_back(b);
+  return b;
+}
+
+void placeVoice(ALuint id, const AudioSource& s, float gain) {
+  alSourcef(id, AL_GAIN, s.mute ? 0.0f : std::max(0.0f, gain));
+  alSourcef(id, AL_PITCH, std::clamp(s.pitch, 0.01f, 4.0f));
+  if (s.spatialBlend >= 0.5f) {
+    ALfloat p[3];
+    toAl(s.transform()->position(), p);
+    alSourcei(id, AL_SOURCE_RELATIVE, AL_FALSE);
+    alSourcefv(id, AL_POSITION, p);
+    alSourcef(id, AL_REFERENCE_DISTANCE, std::max(0.01f, s.minDistance));
+    alSourcef(id, AL_MAX_DISTANCE, std::max(s.minDistance, s.maxDistance));
+    alSourcef(id, AL_ROLLOFF_FACTOR, 1.0f);
+  } else {
+    alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(id, AL_POSITION, 0, 0, 0);
+    alSourcef(id, AL_ROLLOFF_FACTOR, 0.0f);
+  }
+}
+
+void setPausedState(ALuint id, bool wantPaused) {
+  ALint st = 0;
+  alGetSourcei(id, AL_SOURCE_STATE, &st);
+  if (wantPaused && st == AL_PLAYING) alSourcePause(id);
+  else if (!wantPaused && st == AL_PAUSED) alSourcePlay(id);
+}
+
+}  // namespace
+
+bool AudioDevice::openDefault() {
+  if (isOpen()) return true;
+  ALCdevice* d = alcOpenDevice(nullptr);
+  if (!d) {
+    logWarning("audio: no output device, running silent");
+    return false;
+  }
+  dev().loopback = false;
+  return makeCurrent(d, nullptr);
+}
+
+bool AudioDevice::openLoopback(int sampleRate) {
+  if (isOpen()) close();
+  if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
+    logWarning("audio: ALC_SOFT_loopback is not available");
+    return false;
+  }
+  auto openFn = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  auto renderFn = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  if (!openFn || !renderFn) return false;
+  ALCdevice* d = openFn(nullptr);
+  if (!d) return false;
+  const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                          ALC_FREQUENCY, sampleRate, ALC_HRTF_SOFT, ALC_FALSE, 0};
+  dev().loopback = true;
+  dev().renderSamples = renderFn;
+  return makeCurrent(d, attrs);
+}
+
+void AudioDevice::close() {
+  DeviceState& s = dev();
+  if (!s.device) return;
+  for (AudioSource* src : AudioSource::all()) releaseVoices(src);
+  if (!s.freeSources.empty()) alDeleteSources(ALsizei(s.freeSources.size()), s.freeSources.data());
+  s.freeSources.clear();
+  Assets::forEach<AudioClip>([](AudioClip& c) { c.backendBuffer = 0; });
+  if (!s.buffers.empty()) alDeleteBuffers(ALsizei(s.buffers.size()), s.buffers.data());
+  s.buffers.clear();
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(s.context);
+  alcCloseDevice(s.device);
+  s = DeviceState{};
+}
+
+bool AudioDevice::isOpen() { return dev().context != nullptr; }
+bool AudioDevice::isLoopback() { return dev().loopback && isOpen(); }
+int AudioDevice::voicesInUse() { return dev().inUse; }
+
+bool AudioDevice::render(float* out, int frames) {
+  if (!isLoopback() || frames <= 0) return false;
+  dev().renderSamples(dev().device, out, frames);
+  return true;
+}
+
+void AudioDevice::releaseVoices(AudioSource* s) {
+  if (!isOpen()) {
+    s->backendSource_ = 0;
+    for (auto& o : s->oneShots_) o.backendSource = 0;
+    return;
+  }
+  releaseSource(s->backendSource_);
+  s->backendSource_ = 0;
+  for (auto& o : s->oneShots_) {
+    releaseSource(o.backendSource);
+    o.backendSource = 0;
+  }
+}
+
+void AudioDevice::sync(const Vec3& listenerPos, const Vec3& fwd, const Vec3& up) {
+  if (!isOpen()) return;
+  ALfloat p[3], orient[6];
+  toAl(listenerPos, p);
+  toAl(fwd, orient);
+  toAl(up, orient + 3);
+  alListenerfv(AL_POSITION, p);
+  alListenerfv(AL_ORIENTATION, orient);
+  alListenerf(AL_GAIN, AudioSource::masterVolume());
+  const bool globalPause = AudioSource::paused();
+
+  for (AudioSource* s : AudioSource::all()) {
+    // The looping or playing voice.
+    const bool want = s->playing_ && s->delay_ <= 0.0f && s->clip && !s->clip->samples.empty();
+    if (!want) {
+      if (s->backendSource_) { releaseSource(s->backendSource_); s->backendSource_ = 0; }
+    } else {
+      if (!s->backendSource_ || s->deviceSerial_ != s->playSerial_) {
+        if (!s->backendSource_) s->backendSource_ = acquireSource();
+        if (ALuint id = s->backendSource_) {
+          alSourceStop(id);
+          alSourcei(id, AL_BUFFER, ALint(bufferOf(s->clip)));
+          alSourcei(id, AL_LOOPING, s->loop ? AL_TRUE : AL_FALSE);
+          placeVoice(id, *s, s->volume);
+          alSourcef(id, AL_SEC_OFFSET, s->time_);
+          alSourcePlay(id);
+        }
+        s->deviceSerial_ = s->playSerial_;
+      }
+      if (ALuint id = s->backendSource_) {
+        alSourcei(id, AL_LOOPING, s->loop ? AL_TRUE : AL_FALSE);
+        placeVoice(id, *s, s->volume);
+        setPausedState(id, globalPause || s->paused_);
+      }
+    }
+    // One-shots layered on the same source.
+    for (auto& o : s->oneShots_) {
+      if (o.done) {
+        if (o.backendSource) { releaseSource(o.backendSource); o.backendSource = 0; }
+        continue;
+      }
+      if (!o.backendSource) {
+        o.backendSource = acquireSource();
+        if (!o.backendSource) { o.done = true; continue; }
+        alSourcei(o.backendSource, AL_BUFFER, ALint(bufferOf(o.clip)));
+        alSourcei(o.backendSource, AL_LOOPING, AL_FALSE);
+        placeVoice(o.backendSource, *s, s->volume * o.volume);
+        alSourcef(o.backendSource, AL_SEC_OFFSET, o.time);
+        alSourcePlay(o.backendSource);
+      } else {
+        placeVoice(o.backendSource, *s, s->volume * o.volume);
+      }
+      setPausedState(o.backendSource, globalPause);
+    }
+  }
+}
+
+// ---- the system ----------------------------------------------------------------------------
+
+void AudioSystem::start(World& w) {
+  // Headless runs use no device; tests open a loopback one themselves.
+  if (!w.headless()) AudioDevice::openDefault();
+}
+
+void AudioSystem::shutdown() { AudioDevice::close(); }
+
+void AudioSystem::afterLateUpdate(float) {
+  if (!AudioDevice::isOpen()) return;
+  Vec3 fwd = kForward, up = kUp;
+  pos_ = Vec3(0);
+  const Transform* ears = nullptr;
+  if (Camera* cam = Camera::current()) ears = cam->transform();
+  else if (auto* l = World::get().findObjectOfType<AudioListener>()) ears = l->transform();
+  if (ears) {
+    pos_ = ears->position();
+    fwd = ears->forward();
+    up = ears->up();
+  }
+  AudioDevice::sync(pos_, fwd, up);
+}
+
+BZ_SYSTEM(AudioSystem);
+
+}  // namespace bz

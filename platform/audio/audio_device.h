@@ -1,0 +1,48 @@
+#pragma once
+// The OpenAL Soft side of the sound: one device and context, a pool of voices, clip buffers.
+// Headless runs open nothing; every call is then a no-op. Tests that check what is heard open a
+// loopback device and pull the mix themselves.
+#include <cstdint>
+
+#include "platform/core/math.h"
+#include "platform/core/world.h"
+
+namespace bz {
+
+class AudioClip;
+class AudioSource;
+
+class AudioDevice {
+ public:
+  // The system's default output; false (and silent running) when none opens.
+  static bool openDefault();
+  // A loopback device that mixes only when render() asks: stereo float at `sampleRate`.
+  static bool openLoopback(int sampleRate = 44100);
+  static void close();
+  static bool isOpen();
+  static bool isLoopback();
+  // Mixes `frames` stereo frames (interleaved L, R) into `out` (loopback only).
+  static bool render(float* out, int frames);
+
+  // Mirrors every AudioSource and the listener onto the device (once per frame).
+  static void sync(const Vec3& listenerPos, const Vec3& listenerForward, const Vec3& listenerUp);
+  // Frees the voices a source holds (it is being stopped, hidden or destroyed).
+  static void releaseVoices(AudioSource* s);
+  static int voicesInUse();
+};
+
+// Per-frame audio: the listener on the active camera, then the device mirror of every source.
+class AudioSystem : public EngineSystem {
+ public:
+  const char* systemName() const override { return "audio"; }
+  int order() const override { return 90; }
+  void start(World& w) override;
+  void shutdown() override;
+  void afterLateUpdate(float dt) override;
+  // Where the ears were put this frame.
+  Vec3 listenerPosition() const { return pos_; }
+ private:
+  Vec3 pos_{0, 0, 0};
+};
+
+}  // namespace bz
