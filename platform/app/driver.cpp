@@ -1,0 +1,507 @@
+#include "platform/app/driver.h"
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+#include "platform/app/app.h"
+#include "platform/app/files.h"
+#include "platform/app/prefs.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/data/registry.h"
+#include "platform/input/input.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_system.h"
+
+namespace bz {
+
+using Json = nlohmann::json;
+
+namespace {
+struct VerbEntry { DriverVerbFactory factory; int priority; };
+std::map<std::string, VerbEntry>& verbs() {
+  static std::map<std::string, VerbEntry> v;
+  return v;
+}
+}  // namespace
+
+void registerDriverVerb(const std::string& name, DriverVerbFactory f, int priority) {
+  auto it = verbs().find(name);
+  if (it != verbs().end() && it->second.priority > priority) return;
+  verbs()[name] = {std::move(f), priority};
+}
+bool hasDriverVerb(const std::string& name) { return verbs().count(name) > 0; }
+
+GameObject* driverFindObject(const Json& j) {
+  if (!j.is_string()) return nullptr;
+  return World::get().findByPath(j.get<std::string>());
+}
+
+bool driverParseTarget(const Json& j, std::string& path, float xyz[3]) {
+  if (j.is_string()) { path = j.get<std::string>(); return true; }
+  if (j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number()) {
+    path.clear();
+    for (int i = 0; i < 3; ++i) xyz[i] = j[size_t(i)].get<float>();
+    return true;
+  }
+  return false;
+}
+
+// ---- script ----------------------------------------------------------------------------------------
+bool Driver::load(const std::string& file, std::string& error) {
+  std::string text;
+  if (!readFile(file, text)) {
+    error = "cannot read script " + file;
+    return false;
+  }
+  return loadText(text, error);
+}
+
+bool Driver::loadText(const std::string& text, std::string& error) {
+  Json doc = Json::parse(text, nullptr, false);
+  if (doc.is_discarded()) {
+    error = "script is not valid JSON";
+    return false;
+  }
+  return parse(doc, error);
+}
+
+bool Driver::parse(const Json& doc, std::string& error) {
+  if (!doc.is_array()) {
+    error = "a script is a JSON array of steps";
+    return false;
+  }
+  steps_.clear();
+  for (size_t i = 0; i < doc.size(); ++i) {
+    const Json& s = doc[i];
+    std::string verb;
+    if (s.is_object()) {
+      for (auto it = s.begin(); it != s.end(); ++it)
+        if (verbs().count(it.key())) { verb = it.key(); break; }
+    }
+    if (verb.empty()) {
+      std::string shown = s.is_object() && !s.empty() ? s.begin().key() : s.dump();
+      error = "step " + std::to_string(i) + " (" + shown + "): unknown verb";
+      return false;
+    }
+    // Check the arguments now, so that a bad script fails before it runs.
+    std::string why;
+    if (!verbs()[verb].factory(s, why)) {
+      error = "step " + std::to_string(i) + " (" + verb + "): " + why;
+      return false;
+    }
+    steps_.push_back({verb, s});
+  }
+  return true;
+}
+
+bool Driver::tick() {
+  while (!failed_ && index_ < steps_.size()) {
+    if (!current_) {
+      std::string why;
+      current_ = verbs()[steps_[index_].verb].factory(steps_[index_].json, why);
+      if (!current_) {
+        failed_ = true;
+        failure_ = "step " + std::to_string(index_) + " (" + steps_[index_].verb + "): " + why;
+        return false;
+      }
+    }
+    std::string why;
+    StepStatus st = current_->tick(why);
+    if (st == StepStatus::Running) return true;
+    if (st == StepStatus::Failed) {
+      failed_ = true;
+      failure_ = "step " + std::to_string(index_) + " (" + steps_[index_].verb + "): " + why;
+      current_.reset();
+      return false;
+    }
+    current_.reset();
+    ++index_;
+  }
+  return !failed_ && index_ < steps_.size();
+}
+
+// ---- dump -------------------------------------------------------------------------------------------
+static Json objectDump(GameObject* o) {
+  Json j;
+  j["path"] = o->path();
+  j["tag"] = o->tag;
+  j["layer"] = o->layer;
+  j["active"] = o->activeInHierarchy();
+  j["activeSelf"] = o->activeSelf();
+  j["position"] = Codec<Vec3>::write(o->transform().position());
+  j["rotation"] = Codec<Vec3>::write(o->transform().eulerAngles());
+  Json comps = Json::object();
+  for (auto& c : o->components()) {
+    const TypeInfo* info = c->typeInfo();
+    if (!info) continue;
+    Json f = Json::object();
+    f["enabled"] = c->enabled();
+    for (const FieldInfo* fi : info->allFields()) f[fi->name] = fi->write(c.get());
+    std::string key = info->name;
+    for (int n = 2; comps.contains(key); ++n) key = info->name + "#" + std::to_string(n);
+    comps[key] = std::move(f);
+  }
+  j["components"] = std::move(comps);
+  return j;
+}
+
+Json buildDump() {
+  Json d;
+  d["scene"] = SceneManager::activeSceneName();
+  d["frame"] = Time::frameCount();
+  d["time"] = Time::time();
+  d["unscaledTime"] = Time::unscaledTime();
+  d["timeScale"] = Time::timeScale();
+  Json objs = Json::array();
+  World::get().visit([&](GameObject* o) {
+    objs.push_back(objectDump(o));
+    return true;
+  });
+  d["objects"] = std::move(objs);
+  UiSystem* ui = UiSystem::get();
+  d["ui"] = ui ? ui->dump() : Json::array();
+  d["prefs"] = Prefs::snapshot();
+  d["log"] = Log::lines();
+  d["openedURLs"] = App::openedURLs();
+  Json extra = DumpSections::collect();
+  for (auto it = extra.begin(); it != extra.end(); ++it) d[it.key()] = it.value();
+  return d;
+}
+
+bool writeDump(const std::string& target, std::string* error) {
+  const std::string text = buildDump().dump(2) + "\n";
+  if (target == "-") {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+    return true;
+  }
+  return writeFileAtomic(target, text, error);
+}
+
+// ---- built-in verbs ---------------------------------------------------------------------------------
+namespace {
+
+bool number(const Json& j, const char* key, double& out, std::string& error, bool required = true, double def = 0) {
+  if (!j.contains(key)) {
+    if (required) { error = std::string("needs \"") + key + "\""; return false; }
+    out = def;
+    return true;
+  }
+  if (!j[key].is_number()) { error = std::string("\"") + key + "\" must be a number"; return false; }
+  out = j[key].get<double>();
+  if (out < 0) { error = std::string("\"") + key + "\" must not be negative"; return false; }
+  return true;
+}
+
+class WaitStep : public DriverStep {
+ public:
+  explicit WaitStep(double s) : end_(double(Time::unscaledTime()) + s) {}
+  StepStatus tick(std::string&) override {
+    return double(Time::unscaledTime()) + 1e-6 >= end_ ? StepStatus::Done : StepStatus::Running;
+  }
+ private:
+  double end_;
+};
+
+class FramesStep : public DriverStep {
+ public:
+  explicit FramesStep(int64_t n) : left_(n) {}
+  StepStatus tick(std::string&) override { return left_-- <= 0 ? StepStatus::Done : StepStatus::Running; }
+ private:
+  int64_t left_;
+};
+
+std::string controlText(GameObject* o) {
+  if (auto* t = o->getComponent<Text>()) return t->text;
+  if (auto* f = o->getComponent<InputField>()) return f->text;
+  if (auto* t = o->getComponentInChildren<Text>(true)) return t->text;
+  return {};
+}
+
+class UntilStep : public DriverStep {
+ public:
+  UntilStep(Json cond, double timeout) : cond_(std::move(cond)), end_(double(Time::unscaledTime()) + timeout), timeout_(timeout) {}
+  StepStatus tick(std::string& why) override {
+    if (holds()) return StepStatus::Done;
+    if (double(Time::unscaledTime()) >= end_) {
+      why = "timed out after " + fmt(timeout_) + " s waiting for " + cond_.dump() + lastState();
+      return StepStatus::Failed;
+    }
+    return StepStatus::Running;
+  }
+  static bool valid(const Json& c, std::string& error) {
+    if (!c.is_object()) { error = "\"until\" needs a condition object"; return false; }
+    if (c.contains("scene") && c["scene"].is_string()) return true;
+    if (c.contains("active") && c["active"].is_string()) return true;
+    if (c.contains("inactive") && c["inactive"].is_string()) return true;
+    if (c.contains("text") && c["text"].is_string() && c.contains("equals") && c["equals"].is_string()) return true;
+    error = "\"until\" condition must be {\"scene\"}, {\"active\"}, {\"inactive\"} or {\"text\", \"equals\"}";
+    return false;
+  }
+ private:
+  static std::string fmt(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%g", v);
+    return b;
+  }
+  bool holds() const {
+    if (cond_.contains("scene")) return SceneManager::activeSceneName() == cond_["scene"].get<std::string>() && !SceneManager::loadPending();
+    if (cond_.contains("active")) {
+      GameObject* o = driverFindObject(cond_["active"]);
+      return o && o->activeInHierarchy();
+    }
+    if (cond_.contains("inactive")) {
+      GameObject* o = driverFindObject(cond_["inactive"]);
+      return !o || !o->activeInHierarchy();
+    }
+    GameObject* o = driverFindObject(cond_["text"]);
+    return o && controlText(o) == cond_["equals"].get<std::string>();
+  }
+  std::string lastState() const {
+    if (cond_.contains("scene")) return " (scene is \"" + SceneManager::activeSceneName() + "\")";
+    if (cond_.contains("text")) {
+      GameObject* o = driverFindObject(cond_["text"]);
+      return o ? " (text is \"" + controlText(o) + "\")" : " (no such object)";
+    }
+    return "";
+  }
+  Json cond_;
+  double end_;
+  double timeout_;
+};
+
+constexpr int kDriverPointer = 1000;
+
+// tap = press then release on the next frame; press and release alone for held buttons.
+class PointerStep : public DriverStep {
+ public:
+  PointerStep(std::string path, bool down, bool up) : path_(std::move(path)), down_(down), up_(up) {}
+  StepStatus tick(std::string& why) override {
+    GameObject* o = World::get().findByPath(path_);
+    if (!o) { why = "no object \"" + path_ + "\""; return StepStatus::Failed; }
+    UiSystem* ui = UiSystem::get();
+    if (!ui) { why = "no UI system"; return StepStatus::Failed; }
+    auto* rt = o->getComponent<RectTransform>();
+    if (!rt) { why = "\"" + path_ + "\" is not a UI control"; return StepStatus::Failed; }
+    if (phase_ == 0) {
+      if (down_) {
+        ui->layout();
+        std::string blocked = ui->tapBlocker(o);
+        if (!blocked.empty()) { why = "\"" + path_ + "\" " + blocked; return StepStatus::Failed; }
+        pos_ = rt->screenCenter();
+        Input::touchDown(kDriverPointer, pos_);
+        phase_ = 1;
+        return up_ ? StepStatus::Running : StepStatus::Done;
+      }
+      pos_ = rt->screenCenter();
+      Input::touchUp(kDriverPointer, pos_);
+      return StepStatus::Done;
+    }
+    Input::touchUp(kDriverPointer, pos_);
+    return StepStatus::Done;
+  }
+ private:
+  std::string path_;
+  bool down_, up_;
+  int phase_ = 0;
+  Vec2 pos_{0, 0};
+};
+
+class KeyStep : public DriverStep {
+ public:
+  explicit KeyStep(std::string k) : key_(std::move(k)) {}
+  StepStatus tick(std::string&) override {
+    if (phase_++ == 0) { Input::keyDown(key_); return StepStatus::Running; }
+    Input::keyUp(key_);
+    return StepStatus::Done;
+  }
+ private:
+  std::string key_;
+  int phase_ = 0;
+};
+
+class CallStep : public DriverStep {
+ public:
+  CallStep(std::string target, Value arg) : target_(std::move(target)), arg_(std::move(arg)) {}
+  StepStatus tick(std::string& why) override {
+    const size_t hash = target_.find('#');
+    const std::string path = target_.substr(0, hash);
+    const std::string op = target_.substr(hash + 1);
+    GameObject* o = World::get().findByPath(path);
+    if (!o) { why = "no object \"" + path + "\""; return StepStatus::Failed; }
+    if (!callOperation(o, op, arg_)) { why = "cannot call \"" + op + "\" on \"" + path + "\""; return StepStatus::Failed; }
+    return StepStatus::Done;
+  }
+ private:
+  std::string target_;
+  Value arg_;
+};
+
+class DumpStep : public DriverStep {
+ public:
+  explicit DumpStep(std::string f) : file_(std::move(f)) {}
+  StepStatus tick(std::string& why) override {
+    std::string err;
+    if (!writeDump(file_, &err)) { why = err; return StepStatus::Failed; }
+    return StepStatus::Done;
+  }
+ private:
+  std::string file_;
+};
+
+// Types through the focused input field, as the on-screen keyboard would.
+class TypeStep : public DriverStep {
+ public:
+  explicit TypeStep(std::string t) : text_(std::move(t)) {}
+  StepStatus tick(std::string& why) override {
+    InputField* target = nullptr;
+    for (InputField* f : findObjectsOfType<InputField>())
+      if (f->focused) { target = f; break; }
+    if (!target) { why = "no input field has the focus"; return StepStatus::Failed; }
+    target->appendText(text_);
+    return StepStatus::Done;
+  }
+ private:
+  std::string text_;
+};
+
+class LookStep : public DriverStep {
+ public:
+  LookStep(Vec2 d, int frames) : delta_(d), frames_(std::max(1, frames)) {}
+  StepStatus tick(std::string& why) override {
+    if (i_ == 0) {
+      // Drag on the look field (the component named FixedTouchField), else on the right half.
+      Vec2 p{App::screenWidth() * 0.75f, App::screenHeight() * 0.5f};
+      bool found = false;
+      World::get().visit([&](GameObject* o) {
+        if (!o->activeInHierarchy()) return true;
+        if (o->getComponent("FixedTouchField")) {
+          if (auto* rt = o->getComponent<RectTransform>()) p = rt->screenCenter();
+          found = true;
+          return false;
+        }
+        return true;
+      });
+      (void)found;
+      (void)why;
+      pos_ = p;
+      Input::touchDown(kDriverPointer + 1, pos_);
+      ++i_;
+      return StepStatus::Running;
+    }
+    if (i_ <= frames_) {
+      pos_ += delta_ / float(frames_);
+      Input::touchMove(kDriverPointer + 1, pos_);
+      ++i_;
+      return StepStatus::Running;
+    }
+    Input::touchUp(kDriverPointer + 1, pos_);
+    return StepStatus::Done;
+  }
+ private:
+  Vec2 delta_;
+  int frames_;
+  int i_ = 0;
+  Vec2 pos_{0, 0};
+};
+
+class UnavailableStep : public DriverStep {
+ public:
+  explicit UnavailableStep(std::string v) : verb_(std::move(v)) {}
+  StepStatus tick(std::string& why) override {
+    why = "not available: this build has no player controller for \"" + verb_ + "\"";
+    return StepStatus::Failed;
+  }
+ private:
+  std::string verb_;
+};
+
+std::unique_ptr<DriverStep> makeUnavailable(const char* verb, const Json& s, std::string& error) {
+  if (std::string(verb) == "joystick") {
+    const Json& a = s["joystick"];
+    if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number()) { error = "\"joystick\" needs [x, y]"; return nullptr; }
+    double secs;
+    if (!number(s, "seconds", secs, error)) return nullptr;
+  } else {
+    std::string p;
+    float xyz[3];
+    if (std::string(verb) == "look_at") {
+      if (!s["look_at"].is_string()) { error = "\"look_at\" needs an object path"; return nullptr; }
+    } else if (!driverParseTarget(s[verb], p, xyz)) {
+      error = std::string("\"") + verb + "\" needs an object path or [x, y, z]";
+      return nullptr;
+    }
+  }
+  return std::make_unique<UnavailableStep>(verb);
+}
+
+struct BuiltinVerbs {
+  BuiltinVerbs() {
+    registerDriverVerb("wait", [](const Json& s, std::string& e) -> std::unique_ptr<DriverStep> {
+      double v;
+      if (!number(s, "wait", v, e)) return nullptr;
+      return std::make_unique<WaitStep>(v);
+    }, 0);
+    registerDriverVerb("frames", [](const Json& s, std::string& e) -> std::unique_ptr<DriverStep> {
+      if (!s["frames"].is_number_integer() || s["frames"].get<int64_t>() < 0) { e = "\"frames\" must be a whole number"; return nullptr; }
+      return std::make_unique<FramesStep>(s["frames"].get<int64_t>());
+    }, 0);
+    registerDriverVerb("until", [](const Json& s, std::string& e) -> std::unique_ptr<DriverStep> {
+      if (!UntilStep::valid(s["until"], e)) return nullptr;
+      double t;
+      if (!number(s, "timeout", t, e, false, 10.0)) return nullptr;
+      return std::make_unique<UntilStep>(s["until"], t);
+    }, 0);
+    auto pointer = [](const char* verb, bool down, bool up) {
+      registerDriverVerb(verb, [verb, down, up](const Json& s, std::string& e) -> std::unique_ptr<DriverStep> {
+        if (!s[verb].is_string()) { e = std::string("\"") + verb + "\" needs a control path"; return nullptr; }
+        return std::make_unique<PointerStep>(s[verb].get<std::string>(), down, up);
+      }, 0);
+    };
+    pointer("tap", true, true);
+    pointer("press", true, false);
+    pointer("release", false, true);
+    registerDriverVerb("key", [](const Json& s, std::string& e) -> std::unique_ptr<DriverStep> {
+      if (!s["key"].is_string() || s["key"].get<std::string>().empty()) { e = "\"key\" needs a key name"; return nullptr; }
+      return std::make_unique<KeyStep>(s["key"].get<std::string>());
+    }, 0);
+    registerDriverVerb("call", [](const Json& s, std::string& e) -> std::unique_ptr<DriverStep> {
+      if (!s["call"].is_string() || s["call"].get<std::string>().find('#') == std::string::npos) {
+        e = "\"call\" needs \"PATH#Component.Operation\"";
+        return nullptr;
+      }
+      Value arg;
+      LoadContext ctx;
+      ctx.file = "script";
+      if (s.contains("arg") && !Codec<Value>::read(s["arg"], arg, ctx)) { e = "\"arg\" must be an int, float, bool, string or {\"object\": PATH}"; return nullptr; }
+      return std::make_unique<CallStep>(s["call"].get<std::string>(), arg);
+    }, 0);
+    registerDriverVerb("dump", [](const Json& s, std::string& e) -> std::unique_ptr<DriverStep> {
+      if (!s["dump"].is_string()) { e = "\"dump\" needs a file name or \"-\""; return nullptr; }
+      return std::make_unique<DumpStep>(s["dump"].get<std::string>());
+    }, 0);
+    registerDriverVerb("type", [](const Json& s, std::string& e) -> std::unique_ptr<DriverStep> {
+      if (!s["type"].is_string()) { e = "\"type\" needs a string"; return nullptr; }
+      return std::make_unique<TypeStep>(s["type"].get<std::string>());
+    }, 0);
+    registerDriverVerb("look", [](const Json& s, std::string& e) -> std::unique_ptr<DriverStep> {
+      const Json& a = s["look"];
+      if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number()) { e = "\"look\" needs [dx, dy]"; return nullptr; }
+      int frames = 1;
+      if (s.contains("frames")) {
+        if (!s["frames"].is_number_integer() || s["frames"].get<int>() < 1) { e = "\"frames\" must be a whole number above 0"; return nullptr; }
+        frames = s["frames"].get<int>();
+      }
+      return std::make_unique<LookStep>(Vec2(a[0].get<float>(), a[1].get<float>()), frames);
+    }, 0);
+    for (const char* v : {"joystick", "walk_to", "look_at", "teleport"})
+      registerDriverVerb(v, [v](const Json& s, std::string& e) { return makeUnavailable(v, s, e); }, 0);
+  }
+} gBuiltinVerbs;
+
+}  // namespace
+}  // namespace bz

@@ -1,0 +1,1 @@
+// Placeholder translation unit so the game library has a source before the game lands.

@@ -1,0 +1,3 @@
+#include "platform/app/main_loop.h"
+
+int main(int argc, char** argv) { return bz::runMain(argc, argv); }

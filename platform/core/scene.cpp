@@ -1,0 +1,196 @@
+#include "platform/core/scene.h"
+
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/data/assets.h"
+#include "platform/data/scene_loader.h"
+
+namespace bz {
+namespace {
+
+struct BackgroundLoad {
+  std::string name;
+  std::string file;
+  nlohmann::json doc;
+  std::string error;
+  std::atomic<bool> ready{false};
+  std::thread worker;
+  AsyncOperation op;
+  ~BackgroundLoad() { if (worker.joinable()) worker.join(); }
+};
+
+struct SceneState {
+  std::vector<std::string> build;
+  Scene active;
+  std::string pendingName;         // immediate load asked this frame
+  std::unique_ptr<BackgroundLoad> bg;
+  std::vector<std::unique_ptr<BackgroundLoad>> finished;   // kept so pointers handed out stay valid a while
+  nlohmann::json settings = nlohmann::json::object();
+};
+SceneState& st() {
+  static SceneState s;
+  return s;
+}
+
+bool switchTo(const std::string& name, const nlohmann::json* parsed) {
+  SceneState& s = st();
+  const std::string file = SceneManager::scenePath(name);
+  nlohmann::json doc;
+  if (parsed) {
+    doc = *parsed;
+  } else {
+    std::string err;
+    if (!SceneLoader::parseFile(file, doc, err)) {
+      logError("cannot load scene \"" + name + "\": " + err);
+      return false;
+    }
+  }
+  World& w = World::get();
+  w.unloadSceneObjects();
+  s.active.name = name;
+  s.active.buildIndex = SceneManager::buildIndexOf(name);
+  s.active.file = file;
+  s.active.isLoaded = true;
+  w.setCurrentScene(&s.active);
+  std::vector<GameObject*> roots;
+  s.settings = nlohmann::json::object();
+  SceneLoader::build(doc, file, roots, &s.settings);
+  w.activateNew(roots);
+  for (auto& sys : w.systems()) sys->sceneLoaded(s.active);
+  return true;
+}
+
+}  // namespace
+
+const nlohmann::json& sceneSettings() { return st().settings; }
+
+bool SceneManager::loadBuildList(std::string* error) {
+  const std::string path = assetPath("scenes/build.json");
+  std::ifstream in(path);
+  if (!in) {
+    if (error) *error = "cannot read " + path;
+    return false;
+  }
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  if (j.is_discarded() || !j.is_array()) {
+    if (error) *error = path + ": expected a JSON array of scene names";
+    return false;
+  }
+  st().build.clear();
+  for (auto& e : j)
+    if (e.is_string()) st().build.push_back(e.get<std::string>());
+  return true;
+}
+
+const std::vector<std::string>& SceneManager::buildList() { return st().build; }
+
+int SceneManager::buildIndexOf(std::string_view name) {
+  auto& b = st().build;
+  for (size_t i = 0; i < b.size(); ++i)
+    if (b[i] == name) return int(i);
+  return -1;
+}
+
+std::string SceneManager::scenePath(std::string_view name) { return assetPath("scenes/" + std::string(name) + ".json"); }
+
+static std::string nameForIndex(int i) {
+  auto& b = st().build;
+  if (i < 0 || size_t(i) >= b.size()) {
+    logError("no scene at build index " + std::to_string(i));
+    return {};
+  }
+  return b[size_t(i)];
+}
+
+void SceneManager::loadScene(std::string_view name) {
+  if (buildIndexOf(name) < 0 && !std::ifstream(scenePath(name))) {
+    logError("scene \"" + std::string(name) + "\" is not in the build list");
+    return;
+  }
+  st().pendingName = std::string(name);
+}
+
+void SceneManager::loadScene(int buildIndex) {
+  const std::string n = nameForIndex(buildIndex);
+  if (!n.empty()) loadScene(n);
+}
+
+AsyncOperation* SceneManager::loadSceneAsync(std::string_view name) {
+  SceneState& s = st();
+  if (s.bg) s.finished.push_back(std::move(s.bg));
+  auto bg = std::make_unique<BackgroundLoad>();
+  bg->name = std::string(name);
+  bg->file = scenePath(name);
+  bg->op.progress = 0.0f;
+  BackgroundLoad* raw = bg.get();
+  bg->worker = std::thread([raw] {
+    std::string err;
+    if (!SceneLoader::parseFile(raw->file, raw->doc, err)) raw->error = err;
+    raw->ready = true;
+  });
+  s.bg = std::move(bg);
+  return &s.bg->op;
+}
+
+AsyncOperation* SceneManager::loadSceneAsync(int buildIndex) {
+  const std::string n = nameForIndex(buildIndex);
+  if (n.empty()) return nullptr;
+  return loadSceneAsync(n);
+}
+
+bool SceneManager::loadSceneImmediate(std::string_view name) { return switchTo(std::string(name), nullptr); }
+
+Scene& SceneManager::activeScene() { return st().active; }
+std::string SceneManager::activeSceneName() { return st().active.name; }
+int SceneManager::activeSceneBuildIndex() { return st().active.buildIndex; }
+bool SceneManager::loadPending() { return !st().pendingName.empty() || st().bg != nullptr; }
+
+void SceneManager::endOfFrame() {
+  SceneState& s = st();
+  if (!s.pendingName.empty()) {
+    std::string n = std::move(s.pendingName);
+    s.pendingName.clear();
+    switchTo(n, nullptr);
+    return;
+  }
+  if (s.bg) {
+    BackgroundLoad& bg = *s.bg;
+    if (!bg.ready) {
+      // Reading and parsing is most of the work; creeping progress tells a loading bar it moves.
+      bg.op.progress = std::min(0.85f, bg.op.progress + 0.05f);
+      return;
+    }
+    if (bg.worker.joinable()) bg.worker.join();
+    bg.op.progress = 0.9f;
+    if (!bg.error.empty()) {
+      logError("cannot load scene \"" + bg.name + "\": " + bg.error);
+      bg.op.isDone = true;
+      s.finished.push_back(std::move(s.bg));
+      return;
+    }
+    if (!bg.op.allowSceneActivation) return;
+    nlohmann::json doc = std::move(bg.doc);
+    std::string name = bg.name;
+    bg.op.progress = 1.0f;
+    bg.op.isDone = true;
+    s.finished.push_back(std::move(s.bg));
+    if (s.finished.size() > 4) s.finished.erase(s.finished.begin());
+    switchTo(name, &doc);
+  }
+}
+
+void SceneManager::reset() {
+  SceneState& s = st();
+  s.pendingName.clear();
+  s.bg.reset();
+  s.finished.clear();
+  s.active = Scene{};
+}
+
+}  // namespace bz

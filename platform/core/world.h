@@ -1,0 +1,170 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/game_object.h"
+
+namespace bz {
+
+class Scene;
+class Prefab;
+class World;
+
+// An engine service that takes part in the frame (physics, navigation, animation, audio,
+// rendering, input). Services register a factory with BZ_SYSTEM and the World creates one
+// of each when it starts. Lower `order()` runs first within each phase.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual const char* systemName() const = 0;
+  virtual int order() const { return 0; }
+  virtual void start(World&) {}
+  virtual void shutdown() {}
+  virtual void beginFrame() {}                    // phase 1: input
+  virtual void afterFixedUpdate(float /*dt*/) {}  // phase 2: after components' FixedUpdate (physics step, contacts)
+  virtual void afterUpdate(float /*dt*/) {}       // phase 3/4: after Update and routines (agents, animation)
+  virtual void afterLateUpdate(float /*dt*/) {}   // phase 5: after LateUpdate (audio listener, tweens)
+  virtual void render() {}                        // phase 6: windowed only
+  virtual void sceneLoaded(Scene&) {}             // after a scene's objects are awake
+  virtual void objectActiveChanged(GameObject*, bool /*active*/) {}
+  virtual void componentDestroyed(Component*) {}
+};
+
+using SystemFactory = std::function<std::unique_ptr<EngineSystem>()>;
+void registerSystemFactory(SystemFactory f);
+
+struct SystemRegistrar {
+  explicit SystemRegistrar(SystemFactory f) { registerSystemFactory(std::move(f)); }
+};
+#define BZ_SYSTEM(T) static ::bz::SystemRegistrar bz_system_registrar_##T([] { return std::make_unique<T>(); })
+
+// The runtime: owns every scene object, runs the frame, resolves searches.
+class World {
+ public:
+  static World& get();
+
+  World();
+  ~World();
+
+  // Creates the engine systems (once). `headless` runs touch no GL and no sound device.
+  void start(bool headless);
+  void shutdown();
+  bool headless() const { return headless_; }
+
+  // One frame of `unscaledDt` seconds, in the documented order.
+  void frame(float unscaledDt);
+  int64_t frameIndex() const;
+
+  // Objects.
+  GameObject* createObject(std::string name, Transform* parent = nullptr);
+  // An object that is not in the scene yet (the loader builds trees this way, then activateNew).
+  GameObject* createDetached(std::string name);
+  // Destroys every object, surviving ones too, and every routine (tests, shut-down).
+  void clearAll();
+  void destroy(GameObject* obj, float delay = 0.0f);
+  void destroy(Component* c, float delay = 0.0f);
+  void destroyImmediate(GameObject* obj);
+  void dontDestroyOnLoad(GameObject* obj);
+  // Instantiates a template under `parent` (or at the scene root).
+  GameObject* instantiate(const Prefab& prefab, Transform* parent = nullptr);
+  GameObject* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
+  // Deep copy of a live object (its components' registered fields are copied).
+  GameObject* instantiate(GameObject& original, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
+
+  // Roots in scene order (surviving objects first, in the order they were marked).
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  // Depth-first visit of every object, hidden ones too. Return false from fn to stop.
+  void visit(const std::function<bool(GameObject*)>& fn) const;
+  GameObject* findByPath(std::string_view path) const;   // hidden objects too
+  GameObject* find(std::string_view nameOrPath) const;   // active only; a name or a path
+  GameObject* findWithTag(std::string_view tag) const;
+  std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  template <class T> T* findObjectOfType(bool includeInactive = false) const;
+  template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+
+  // Systems.
+  template <class T> T* system() const {
+    for (auto& s : systems_) if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return systems_; }
+
+  // Scene plumbing used by SceneManager.
+  void unloadSceneObjects();
+  void setCurrentScene(Scene* s) { currentScene_ = s; }
+  Scene* currentScene() const { return currentScene_; }
+  // Activation pass after a batch of objects was created (Awake/OnEnable in scene order).
+  void activateNew(GameObject* root);
+  void activateNew(const std::vector<GameObject*>& roots);
+  void endOfFrameWork();  // deferred destruction and scene switches
+  void addEndOfFrameAction(std::function<void()> fn);
+
+  // Component registration (called by GameObject).
+  void registerComponent(Component* c);
+  void componentActiveChanged(Component* c, bool active);
+  void notifyActiveChanged(GameObject* obj, bool active);
+
+  uint64_t nextOrder() { return ++orderCounter_; }
+
+ private:
+  friend class GameObject;
+  friend class Transform;
+  void removeRoot(GameObject* obj);
+  void addRoot(GameObject* obj);
+  void destroyNow(GameObject* obj);
+  void destroyComponentNow(Component* c);
+  void runStarts();
+  void compactComponents();
+
+  bool headless_ = true;
+  bool started_ = false;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  std::vector<std::unique_ptr<GameObject>> objects_;   // owner of every object
+  std::vector<GameObject*> roots_;
+  std::vector<Component*> components_;                 // creation order; nullptr holes compacted per frame
+  // Components whose class has the callback, creation order (same hole handling).
+  std::vector<Component*> fixedList_, updateList_, lateList_;
+  std::vector<Component*> pendingStart_;
+  struct PendingDestroy { GameObject* obj; Component* comp; float at; };
+  std::vector<PendingDestroy> pendingDestroy_;
+  std::vector<std::function<void()>> endOfFrame_;
+  Scene* currentScene_ = nullptr;
+  uint64_t orderCounter_ = 0;
+  bool holes_ = false;
+  float fixedAccumulator_ = 0;
+};
+
+// Free-function conveniences used throughout the game.
+GameObject* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
+GameObject* instantiate(GameObject& original, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
+void destroy(GameObject* obj, float delay = 0.0f);
+void destroy(Component* c, float delay = 0.0f);
+void dontDestroyOnLoad(GameObject* obj);
+template <class T> T* findObjectOfType(bool includeInactive = false) { return World::get().findObjectOfType<T>(includeInactive); }
+template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) { return World::get().findObjectsOfType<T>(includeInactive); }
+
+template <class T> T* World::findObjectOfType(bool includeInactive) const {
+  T* found = nullptr;
+  visit([&](GameObject* o) {
+    if (!includeInactive && !o->activeInHierarchy()) return true;
+    for (auto& c : o->components())
+      if (auto* t = dynamic_cast<T*>(c.get()); t && (includeInactive || t->enabled())) { found = t; return false; }
+    return true;
+  });
+  return found;
+}
+template <class T> std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  visit([&](GameObject* o) {
+    if (!includeInactive && !o->activeInHierarchy()) return true;
+    for (auto& c : o->components())
+      if (auto* t = dynamic_cast<T*>(c.get()); t && (includeInactive || t->enabled())) out.push_back(t);
+    return true;
+  });
+  return out;
+}
+
+}  // namespace bz

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: unit and end-to-end tests, the scene validator,
+# a rendered screenshot check, and the engine tests again under ASan and UBSan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+JOBS="${JOBS:-$(nproc)}"
+export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
+
+echo "== build"
+bash scripts/build.sh
+
+echo "== scene data"
+./build/belzora --validate
+
+echo "== tests"
+ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 600
+
+echo "== engine tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+BUILD_DIR=build-asan bash scripts/build.sh -DBELZORA_SANITIZE=ON -DBELZORA_PLATFORM_ONLY=ON -DBELZORA_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$JOBS" --timeout 900

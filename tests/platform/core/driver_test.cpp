@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/app/driver.h"
+#include "platform/data/registry.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_system.h"
+#include "probes.h"
+#include "world_fixture.h"
+
+using namespace bz;
+
+class DriverTest : public WorldTest {
+ protected:
+  RefProbe* counter = nullptr;
+  GameObject* button = nullptr;
+  GameObject* cover = nullptr;
+
+  void SetUp() override {
+    WorldTest::SetUp();
+    App::setScreenSize(1280, 720);
+    GameObject* canvas = World::get().createObject("Canvas");
+    canvas->addComponent<Canvas>()->referenceResolution = {1280, 720};
+    canvas->addComponent<RectTransform>();
+    GameObject* panel = World::get().createObject("Panel", &canvas->transform());
+    auto* prt = panel->addComponent<RectTransform>();
+    prt->anchorMin = {0, 0};
+    prt->anchorMax = {1, 1};
+    prt->sizeDelta = {0, 0};
+    button = World::get().createObject("Go", &panel->transform());
+    auto* rt = button->addComponent<RectTransform>();
+    rt->anchoredPosition = {200, 0};
+    rt->sizeDelta = {160, 80};
+    button->addComponent<Image>();
+    auto* b = button->addComponent<Button>();
+    GameObject* target = World::get().createObject("Target");
+    counter = target->addComponent<RefProbe>();
+    b->onClick.bindings.push_back({target, "RefProbe.Bump", {}});
+    cover = World::get().createObject("Cover", &canvas->transform());
+    auto* crt = cover->addComponent<RectTransform>();
+    crt->anchoredPosition = {200, 0};
+    crt->sizeDelta = {300, 300};
+    cover->addComponent<Image>();
+    cover->setActive(false);
+  }
+
+  // Runs the script as the main loop does; returns the failure line or "".
+  std::string run(const std::string& script, int maxFrames = 2000) {
+    Driver d;
+    std::string err;
+    if (!d.loadText(script, err)) return "usage: " + err;
+    for (int i = 0; i < maxFrames; ++i) {
+      Input::beginFrame();
+      if (!d.tick()) break;
+      World::get().frame(1.0f / 60.0f);
+    }
+    return d.failed() ? d.failure() : "";
+  }
+};
+
+TEST_F(DriverTest, TapGoesThroughThePointerPath) {
+  EXPECT_EQ(run(R"([{"tap": "Canvas/Panel/Go"}, {"frames": 1}])"), "");
+  EXPECT_EQ(counter->count, 1);
+}
+
+TEST_F(DriverTest, FailuresNameTheStepItsVerbAndWhy) {
+  struct Case { std::function<void()> prepare; std::string script; std::string expected; };
+  const std::vector<Case> cases = {
+      {[] {}, R"([{"frames": 1}, {"tap": "Canvas/Nope"}])", "step 1 (tap): no object \"Canvas/Nope\""},
+      {[this] { button->setActive(false); }, R"([{"tap": "Canvas/Panel/Go"}])", "step 0 (tap): \"Canvas/Panel/Go\" is hidden"},
+      {[this] { button->getComponent<Button>()->interactable = false; }, R"([{"tap": "Canvas/Panel/Go"}])",
+       "step 0 (tap): \"Canvas/Panel/Go\" is not interactable"},
+      {[this] { cover->setActive(true); }, R"([{"tap": "Canvas/Panel/Go"}])",
+       "step 0 (tap): \"Canvas/Panel/Go\" is covered by \"Canvas/Cover\""},
+      {[] {}, R"([{"until": {"active": "Canvas/Cover"}, "timeout": 0.5}])",
+       "step 0 (until): timed out after 0.5 s waiting for {\"active\":\"Canvas/Cover\"}"},
+      {[] {}, R"([{"call": "Target#RefProbe.Missing"}])", "step 0 (call): cannot call \"RefProbe.Missing\" on \"Target\""},
+      {[] {}, R"([{"walk_to": [1, 0, 2]}])", "step 0 (walk_to): not available"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    c.prepare();
+    const std::string got = run(c.script);
+    EXPECT_EQ(got.substr(0, c.expected.size()), c.expected) << c.script;
+    EXPECT_EQ(counter->count, 0) << c.script;
+  }
+}
+
+TEST_F(DriverTest, MalformedScriptsAreUsageErrors) {
+  EXPECT_EQ(run("{}"), "usage: a script is a JSON array of steps");
+  EXPECT_EQ(run("[{\"fly\": 1}]"), "usage: step 0 (fly): unknown verb");
+  EXPECT_EQ(run("[{\"wait\": \"x\"}]"), "usage: step 0 (wait): \"wait\" must be a number");
+  EXPECT_EQ(run("[{\"frames\": 1}, {\"joystick\": [1]}]"), "usage: step 1 (joystick): \"joystick\" needs [x, y]");
+  EXPECT_EQ(run("[not json"), "usage: script is not valid JSON");
+}
+
+TEST_F(DriverTest, UntilCallAndDumpWork) {
+  cover->setActive(true);
+  const std::string file = ::testing::TempDir() + "belzora-dump.json";
+  EXPECT_EQ(run(R"([{"call": "Target#RefProbe.Add", "arg": 5}, {"until": {"active": "Canvas/Cover"}}, {"dump": ")" + file +
+                R"("}])"),
+            "");
+  EXPECT_EQ(counter->count, 5);
+  std::string text;
+  std::ifstream in(file);
+  nlohmann::json d = nlohmann::json::parse(in);
+  for (const char* key : {"scene", "frame", "time", "timeScale", "objects", "ui", "prefs", "log"}) EXPECT_TRUE(d.contains(key)) << key;
+  bool sawTarget = false;
+  for (auto& o : d["objects"])
+    if (o["path"] == "Target") {
+      sawTarget = true;
+      EXPECT_EQ(o["components"]["RefProbe"]["count"], 5);
+    }
+  EXPECT_TRUE(sawTarget);
+  bool sawButton = false;
+  for (auto& u : d["ui"])
+    if (u["path"] == "Canvas/Panel/Go") {
+      sawButton = true;
+      EXPECT_EQ(u["kind"], "button");
+      EXPECT_EQ(u["interactable"], true);
+    }
+  EXPECT_TRUE(sawButton);
+}

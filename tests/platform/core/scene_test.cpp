@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/data/load_context.h"
+#include "platform/data/registry.h"
+#include "platform/data/scene_loader.h"
+#include "probes.h"
+#include "world_fixture.h"
+
+using namespace bz;
+
+class SceneTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    useFixtureAssets("core");
+    ASSERT_TRUE(SceneManager::loadBuildList());
+  }
+};
+
+TEST_F(SceneTest, LoadsObjectsFieldsAndReferencesByPath) {
+  ASSERT_TRUE(SceneManager::loadSceneImmediate("First"));
+  EXPECT_EQ(SceneManager::activeSceneName(), "First");
+  EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 0);
+  GameObject* lamp = World::get().findByPath("Room/Lamp");
+  ASSERT_NE(lamp, nullptr);
+  EXPECT_EQ(lamp->transform().position(), Vec3(1, 2, 3));
+  auto* probe = lamp->getComponent<RefProbe>();
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(probe->count, 2);
+  EXPECT_EQ(probe->target, World::get().findByPath("Room/Door"));
+  EXPECT_FALSE(probe->target->activeSelf());
+  EXPECT_EQ(World::get().findByPath("Room")->tag, "Floor");
+}
+
+TEST_F(SceneTest, FaultsNameFileObjectAndFieldAndLoadingCarriesOn) {
+  resetDataFaults();
+  ASSERT_TRUE(SceneManager::loadSceneImmediate("Second"));
+  EXPECT_EQ(totalDataFaults(), 4);
+  EXPECT_TRUE(Log::contains("Second.json: Hall: RefProbe.target: no object at \"Hall/Nowhere\""));
+  EXPECT_TRUE(Log::contains("Second.json: Hall: RefProbe.count: expected a number"));
+  EXPECT_TRUE(Log::contains("Second.json: Hall: RefProbe.bogus: unknown field"));
+  EXPECT_TRUE(Log::contains("Ghost: NoSuchComponent: unknown component type"));
+  // What could be read was read.
+  EXPECT_NE(World::get().findByPath("Ghost"), nullptr);
+  // The template instance: its reference resolves inside the instance; the override merged in.
+  GameObject* w = World::get().findByPath("Wardrobe");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->getComponents<RefProbe>().size(), 1u);
+  EXPECT_EQ(w->getComponent<RefProbe>()->count, 9);
+  EXPECT_EQ(w->getComponent<RefProbe>()->target, World::get().findByPath("Wardrobe/Lid"));
+  EXPECT_EQ(World::get().findByPath("Wardrobe/Lid")->transform().position(), Vec3(5, 1, 0));
+}
+
+TEST_F(SceneTest, SceneSwitchUnloadsButSurvivorsStay) {
+  ASSERT_TRUE(SceneManager::loadSceneImmediate("First"));
+  GameObject* keeper = World::get().findByPath("Keeper");
+  ASSERT_NE(keeper, nullptr);
+  SceneManager::loadScene("Second");
+  EXPECT_NE(World::get().findByPath("Room"), nullptr);  // switches at the end of the frame
+  frames(1);
+  EXPECT_EQ(SceneManager::activeSceneName(), "Second");
+  EXPECT_EQ(World::get().findByPath("Room"), nullptr);
+  EXPECT_EQ(World::get().findByPath("Keeper"), keeper);
+  SceneManager::loadScene(0);
+  frames(1);
+  // Loading the first scene again makes a second keeper; that is the component's business.
+  EXPECT_EQ(SceneManager::activeSceneName(), "First");
+  EXPECT_EQ(GameObject::findGameObjectsWithTag("Untagged").front(), keeper);
+}
+
+TEST_F(SceneTest, BackgroundLoadReportsProgressThenSwitches) {
+  ASSERT_TRUE(SceneManager::loadSceneImmediate("First"));
+  AsyncOperation* op = SceneManager::loadSceneAsync("Second");
+  ASSERT_NE(op, nullptr);
+  op->allowSceneActivation = false;
+  float last = -1;
+  // The file is read on a worker thread: give it real time.
+  for (int i = 0; i < 500 && op->progress < 0.9f; ++i) {
+    frames(1);
+    EXPECT_GE(op->progress, last);
+    last = op->progress;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FLOAT_EQ(op->progress, 0.9f);
+  frames(3);
+  EXPECT_EQ(SceneManager::activeSceneName(), "First");  // held back
+  op->allowSceneActivation = true;
+  frames(1);
+  EXPECT_TRUE(op->isDone);
+  EXPECT_FLOAT_EQ(op->progress, 1.0f);
+  EXPECT_EQ(SceneManager::activeSceneName(), "Second");
+}
+
+TEST_F(SceneTest, UnloadSendsDisableAndDestroy) {
+  ASSERT_TRUE(SceneManager::loadSceneImmediate("First"));
+  probeEvents().clear();
+  World::get().findByPath("Room/Lamp")->addComponent<LifecycleProbe>()->label = "lamp";
+  frames(1);
+  probeEvents().clear();
+  SceneManager::loadScene("Second");
+  frames(1);
+  ASSERT_GE(probeEvents().size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(probeEvents().end() - 2, probeEvents().end()),
+            (std::vector<std::string>{"lamp.OnDisable", "lamp.OnDestroy"}));
+}
+
+TEST_F(SceneTest, UnknownSceneIsRefusedWithALogLine) {
+  SceneManager::loadScene("Nowhere");
+  EXPECT_FALSE(SceneManager::loadPending());
+  EXPECT_TRUE(Log::contains("scene \"Nowhere\" is not in the build list"));
+}
+
+TEST_F(SceneTest, InstantiatedCopyCarriesFieldValues) {
+  ASSERT_TRUE(SceneManager::loadSceneImmediate("First"));
+  GameObject* lamp = World::get().findByPath("Room/Lamp");
+  lamp->getComponent<RefProbe>()->list = {3, 4};
+  GameObject* copy = instantiate(*lamp, {0, 5, 0}, Quat(1, 0, 0, 0));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name, "Lamp(Clone)");
+  EXPECT_EQ(copy->getComponent<RefProbe>()->list, (std::vector<int>{3, 4}));
+  EXPECT_EQ(copy->transform().position(), Vec3(0, 5, 0));
+}
+
+TEST_F(SceneTest, OperationsByNameCoerceTheirArgument) {
+  GameObject* o = World::get().createObject("O");
+  auto* p = o->addComponent<RefProbe>();
+  EXPECT_TRUE(callOperation(o, "RefProbe.Add", Value(3)));
+  EXPECT_TRUE(callOperation(o, "Add", Value(2.0f)));
+  EXPECT_TRUE(callOperation(o, "Bump", Value()));
+  EXPECT_EQ(p->count, 6);
+  EXPECT_FALSE(callOperation(o, "RefProbe.Add", Value(std::string("x"))));
+  EXPECT_FALSE(callOperation(o, "Other.Add", Value(1)));
+  EXPECT_EQ(p->count, 6);
+}
