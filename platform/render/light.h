@@ -1,0 +1,30 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/component.h"
+
+namespace bz {
+
+enum class LightType { Spot = 0, Directional = 1, Point = 2 };
+
+// A light on its object; spots and directional lights shine along the object's forward (+Z).
+// Game code flickers a light by changing intensity or toggling enabled.
+class Light : public Component {
+ public:
+  LightType type = LightType::Point;
+  Color color{1.0f, 0.85f, 0.6f, 1.0f};
+  float intensity = 1.0f;
+  float range = 8.0f;        // metres; point and spot light reach nothing beyond
+  float spotAngle = 50.0f;   // full cone angle, degrees
+  bool shadows = false;      // casts shadows (spot and directional lights)
+
+  void OnEnable() override;
+  void OnDisable() override;
+  ~Light() override;
+  static const std::vector<Light*>& all();
+
+ private:
+  bool listed_ = false;
+};
+
+}  // namespace bz

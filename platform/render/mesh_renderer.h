@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/render/material.h"
+
+namespace bz {
+
+// Draws a mesh with a material. Without a material asset the inline colour/texture fields
+// describe the surface.
+class MeshRenderer : public Component {
+ public:
+  std::string mesh = "box";         // "box", "plane", "quad", "cylinder", "sphere", "capsule"
+  Material* material = nullptr;     // shared asset
+  Color color = Color::white();     // inline surface, used when there is no material
+  std::string texture;
+  Vec2 tiling{1, 1};
+  Color emission = Color::black();
+  bool castShadows = true;
+  bool receiveShadows = true;
+
+  // This renderer's own copy (made on first call), so changing it leaves other users of the
+  // shared material alone: getMaterial()->setColor("_EmissionColor", c).
+  Material* getMaterial();
+  // What is drawn: the own copy, else the shared material, else nullptr (inline fields).
+  const Material* drawnMaterial() const { return instance_ ? instance_.get() : material; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  ~MeshRenderer() override;
+
+  // Every enabled renderer on an active object, in the order they were shown.
+  static const std::vector<MeshRenderer*>& all();
+
+ private:
+  std::unique_ptr<Material> instance_;
+  bool listed_ = false;
+};
+
+}  // namespace bz

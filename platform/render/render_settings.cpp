@@ -1,0 +1,39 @@
+#include "platform/render/render_settings.h"
+
+#include "platform/data/load_context.h"
+#include "platform/data/registry.h"
+
+namespace bz {
+
+RenderSettings& RenderSettings::get() {
+  static RenderSettings s;
+  return s;
+}
+
+void RenderSettings::resetToDefault() { get() = RenderSettings{}; }
+
+bool RenderSettings::apply(const nlohmann::json& r) {
+  if (!r.is_object()) return false;
+  RenderSettings& s = get();
+  LoadContext ctx;
+  ctx.file = "scene settings";
+  ctx.component = "render";
+  bool ok = true;
+  auto rd = [&](const char* key, auto& target) {
+    if (!r.contains(key)) return;
+    auto scope = ctx.field(key);
+    using T = std::remove_reference_t<decltype(target)>;
+    ok = Codec<T>::read(r[key], target, ctx) && ok;
+  };
+  rd("ambient", s.ambientLight);
+  rd("fog", s.fog);
+  rd("fogColor", s.fogColor);
+  rd("fogDensity", s.fogDensity);
+  rd("exposure", s.exposure);
+  rd("vignette", s.vignette);
+  rd("grain", s.grain);
+  rd("shadowDistance", s.shadowDistance);
+  return ok;
+}
+
+}  // namespace bz

@@ -1,0 +1,27 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include "platform/core/math.h"
+
+namespace bz {
+
+// Scene-wide look. A scene sets it in its settings: "render": { "ambient": [r,g,b],
+// "fog": true, "fogColor": [r,g,b], "fogDensity": 0.09, "exposure": 1.0, "vignette": 0.45,
+// "grain": 0.04, "shadowDistance": 25 }; a scene without it gets the dark default.
+struct RenderSettings {
+  Color ambientLight{0.045f, 0.045f, 0.06f, 1};
+  bool fog = true;
+  Color fogColor{0.015f, 0.016f, 0.022f, 1};
+  float fogDensity = 0.085f;
+  float exposure = 1.0f;
+  float vignette = 0.45f;
+  float grain = 0.035f;
+  float shadowDistance = 25.0f;   // half size of a directional light's shadow box
+
+  static RenderSettings& get();
+  static void resetToDefault();
+  // Applies the keys present in a scene's "render" object; false if it held a wrong value.
+  static bool apply(const nlohmann::json& render);
+};
+
+}  // namespace bz

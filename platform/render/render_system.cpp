@@ -1,0 +1,94 @@
+#include "platform/render/render_system.h"
+
+#include <SDL2/SDL.h>
+
+#include "platform/app/app.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/data/scene_loader.h"
+#include "platform/render/material.h"
+#include "platform/render/render_settings.h"
+
+namespace bz {
+
+namespace {
+RenderSystem* gSystem = nullptr;
+}
+
+RenderSystem* RenderSystem::get() { return gSystem; }
+
+void RenderSystem::start(World& world) {
+  gSystem = this;
+  installMaterialProvider();
+  RenderSettings::resetToDefault();
+  if (world.headless() || App::headless()) return;
+  int w = App::screenWidth() > 0 ? App::screenWidth() : 1280;
+  int h = App::screenHeight() > 0 ? App::screenHeight() : 720;
+  std::string err;
+  if (!window_.open(w, h, App::productName().empty() ? "Belzora" : App::productName(), &err)) {
+    logError("render: cannot open the window (" + err + ")");
+    return;
+  }
+  int dw, dh;
+  window_.drawableSize(dw, dh);
+  renderer_ = std::make_unique<Renderer>();
+  if (!renderer_->init(dw, dh)) {
+    logError("render: the renderer did not start");
+    renderer_.reset();
+    window_.close();
+    return;
+  }
+  Renderer::setActive(renderer_.get());
+  App::setScreenshotHandler([](const std::string& path) { return renderer::saveScreenshot(path); });
+  SDL_StartTextInput();
+  syncSize();
+}
+
+void RenderSystem::syncSize() {
+  int dw, dh, ww, wh;
+  window_.drawableSize(dw, dh);
+  window_.windowSize(ww, wh);
+  if (dw <= 0 || dh <= 0) return;
+  App::setScreenSize(dw, dh);
+  input_.setScreen(dw, dh, ww, wh);
+  if (renderer_) renderer_->resize(dw, dh);
+}
+
+void RenderSystem::beginFrame() {
+  if (!window_.isOpen()) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) App::quit();
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncSize();
+    input_.handleEvent(e);
+  }
+  input_.endEvents(Time::unscaledDeltaTime());
+}
+
+void RenderSystem::render() {
+  if (!renderer_) return;
+  renderer_->renderFrame(true);
+  window_.swap();
+}
+
+void RenderSystem::sceneLoaded(Scene&) {
+  RenderSettings::resetToDefault();
+  const auto& s = sceneSettings();
+  if (s.is_object() && s.contains("render")) RenderSettings::apply(s["render"]);
+}
+
+void RenderSystem::shutdown() {
+  input_.shutdown();
+  if (renderer_) {
+    Renderer::setActive(nullptr);
+    renderer_->shutdown();
+    renderer_.reset();
+    App::setScreenshotHandler(nullptr);
+  }
+  window_.close();
+  if (gSystem == this) gSystem = nullptr;
+}
+
+BZ_SYSTEM(RenderSystem);
+
+}  // namespace bz

@@ -1,0 +1,639 @@
+#include "platform/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <stb_image_write.h>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl.h"
+#include "platform/render/light.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/shader.h"
+#include "platform/render/ui_renderer.h"
+
+namespace bz {
+
+namespace {
+
+Renderer* gActive = nullptr;
+
+const char* kLitVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMat;
+uniform vec2 uTiling;
+uniform vec3 uObjScale;
+uniform int uMetricUV;
+uniform float uShadowNormalBias;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vShadow;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = uNormalMat * aNormal;
+  if (uMetricUV == 1) {
+    // Architecture pieces keep one texture per metre whatever their scale.
+    vec3 p = aPos * uObjScale;
+    vec3 n = abs(aNormal);
+    vec2 uv = n.x > 0.5 ? vec2(p.z, p.y) : (n.y > 0.5 ? vec2(p.x, p.z) : vec2(p.x, p.y));
+    vUV = uv * uTiling;
+  } else {
+    vUV = aUV * uTiling;
+  }
+  vShadow = uShadowMat * vec4(w.xyz + normalize(vNormal) * uShadowNormalBias, 1.0);
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFs = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vShadow;
+out vec4 fragColor;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadowMap;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform float uBump;
+uniform float uSpecular;
+uniform int uUnlit;
+uniform int uReceiveShadow;
+uniform vec3 uCamPos;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform float uExposure;
+uniform int uLightCount;
+uniform vec4 uLightPos[8];
+uniform vec4 uLightColor[8];
+uniform vec4 uLightDir[8];
+uniform vec4 uLightParam[8];
+uniform vec2 uShadowTexel;
+
+float shadowAt(vec4 sc) {
+  vec3 p = sc.xyz / sc.w;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float s = texture(uShadowMap, vec3(p.xy + vec2(-0.7, -0.7) * uShadowTexel, p.z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(0.7, -0.7) * uShadowTexel, p.z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(-0.7, 0.7) * uShadowTexel, p.z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(0.7, 0.7) * uShadowTexel, p.z));
+  return s * 0.25;
+}
+
+// Relief from the height kept in the texture's alpha, without tangents.
+vec3 bumpNormal(vec3 n, float h) {
+  vec3 dpdx = dFdx(vWorld);
+  vec3 dpdy = dFdy(vWorld);
+  float dhdx = dFdx(h) * uBump;
+  float dhdy = dFdy(h) * uBump;
+  vec3 r1 = cross(dpdy, n);
+  vec3 r2 = cross(n, dpdx);
+  float det = dot(dpdx, r1);
+  vec3 grad = sign(det) * (dhdx * r1 + dhdy * r2);
+  vec3 b = abs(det) * n - grad;
+  return dot(b, b) > 1e-20 ? normalize(b) : n;
+}
+
+vec3 aces(vec3 x) {
+  return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+
+void main() {
+  vec4 tex = texture(uTex, vUV);
+  vec3 albedo = pow(tex.rgb * uColor.rgb, vec3(2.2));
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  if (uBump > 0.0) n = bumpNormal(n, tex.a);
+  vec3 v = normalize(uCamPos - vWorld);
+  vec3 c;
+  if (uUnlit == 1) {
+    c = albedo;
+  } else {
+    c = uAmbient * albedo;
+    float shininess = mix(6.0, 80.0, uSpecular);
+    for (int i = 0; i < 8; ++i) {
+      if (i >= uLightCount) break;
+      vec3 l;
+      float att = 1.0;
+      int type = int(uLightPos[i].w + 0.5);
+      if (type == 1) {
+        l = -uLightDir[i].xyz;
+      } else {
+        vec3 d = uLightPos[i].xyz - vWorld;
+        float dist = length(d);
+        l = d / max(dist, 1e-4);
+        float x = dist / uLightColor[i].w;
+        float f = clamp(1.0 - x * x, 0.0, 1.0);
+        att = f * f / (1.0 + 8.0 * x * x);
+        if (type == 0) att *= smoothstep(uLightDir[i].w, uLightParam[i].x, dot(-l, uLightDir[i].xyz));
+      }
+      float ndl = max(dot(n, l), 0.0);
+      if (ndl <= 0.0 || att <= 0.0) continue;
+      float sh = 1.0;
+      if (uLightParam[i].y > 0.5 && uReceiveShadow == 1) sh = shadowAt(vShadow);
+      vec3 h = normalize(l + v);
+      float spec = pow(max(dot(n, h), 0.0), shininess) * uSpecular * (shininess + 8.0) / 40.0;
+      c += uLightColor[i].rgb * (att * sh * ndl) * (albedo + vec3(spec));
+    }
+  }
+  c += pow(uEmission, vec3(2.2));
+  float dist = length(uCamPos - vWorld);
+  float fogAmount = 1.0 - exp(-(uFogDensity * dist) * (uFogDensity * dist));
+  c = mix(c, pow(uFogColor, vec3(2.2)), fogAmount);
+  c = aces(c * uExposure);
+  fragColor = vec4(pow(c, vec3(1.0 / 2.2)), uColor.a);
+}
+)";
+
+const char* kDepthVs = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+)";
+const char* kDepthFs = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+const char* kPostVs = R"(
+out vec2 vUV;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUV = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+const char* kPostFs = R"(
+in vec2 vUV;
+out vec4 fragColor;
+uniform sampler2D uScene;
+uniform vec2 uResolution;
+uniform float uVignette;
+uniform float uGrain;
+uniform float uFrame;
+void main() {
+  vec3 c = texture(uScene, vUV).rgb;
+  vec2 d = vUV - 0.5;
+  d.x *= uResolution.x / uResolution.y;
+  c *= 1.0 - uVignette * smoothstep(0.25, 1.0, length(d) * 1.25);
+  // Slightly cold and desaturated shadows.
+  float luma = dot(c, vec3(0.299, 0.587, 0.114));
+  c = mix(vec3(luma), c, 0.82) * vec3(0.97, 1.0, 1.04);
+  vec2 g = gl_FragCoord.xy + vec2(uFrame * 17.0, uFrame * 31.0);
+  float n = fract(sin(dot(g, vec2(12.9898, 78.233))) * 43758.5453);
+  c += (n - 0.5) * uGrain;
+  fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+}
+)";
+
+struct Plane { Vec3 n; float d; };
+struct Frustum {
+  Plane p[6];
+  void fromMatrix(const Mat4& m) {
+    // Rows of the clip matrix (glm is column-major: m[col][row]).
+    auto row = [&](int r) { return Vec4(m[0][r], m[1][r], m[2][r], m[3][r]); };
+    Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    Vec4 planes[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (int i = 0; i < 6; ++i) {
+      float len = glm::length(Vec3(planes[i]));
+      p[i] = {Vec3(planes[i]) / len, planes[i].w / len};
+    }
+  }
+  bool visible(const Vec3& c, float r) const {
+    for (const auto& pl : p)
+      if (glm::dot(pl.n, c) + pl.d < -r) return false;
+    return true;
+  }
+};
+
+Vec3 toVec3(const Color& c) { return {c.r, c.g, c.b}; }
+
+}  // namespace
+
+struct Renderer::Uniforms {
+  GLint model, normalMat, viewProj, shadowMat, tiling, objScale, metricUV, shadowNormalBias;
+  GLint tex, shadowMap, color, emission, bump, specular, unlit, receiveShadow, camPos, ambient, fogColor, fogDensity,
+      exposure, lightCount, lightPos, lightColor, lightDir, lightParam, shadowTexel;
+  GLint dModel, dLightViewProj;
+  GLint pScene, pResolution, pVignette, pGrain, pFrame;
+};
+
+Renderer* Renderer::active() { return gActive; }
+void Renderer::setActive(Renderer* r) { gActive = r; }
+
+Renderer::Renderer() : ui_(std::make_unique<UiRenderer>()), u_(std::make_unique<Uniforms>()) {}
+Renderer::~Renderer() {
+  if (gActive == this) gActive = nullptr;
+}
+
+bool Renderer::init(int width, int height) {
+  litProgram_ = compileProgram("lit", kLitVs, kLitFs);
+  depthProgram_ = compileProgram("shadow depth", kDepthVs, kDepthFs);
+  postProgram_ = compileProgram("grading", kPostVs, kPostFs);
+  if (!litProgram_ || !depthProgram_ || !postProgram_) return false;
+  auto& u = *u_;
+  auto L = [&](const char* n) { return glGetUniformLocation(litProgram_, n); };
+  u.model = L("uModel"); u.normalMat = L("uNormalMat"); u.viewProj = L("uViewProj"); u.shadowMat = L("uShadowMat");
+  u.tiling = L("uTiling"); u.objScale = L("uObjScale"); u.metricUV = L("uMetricUV"); u.shadowNormalBias = L("uShadowNormalBias");
+  u.tex = L("uTex"); u.shadowMap = L("uShadowMap"); u.color = L("uColor"); u.emission = L("uEmission");
+  u.bump = L("uBump"); u.specular = L("uSpecular"); u.unlit = L("uUnlit"); u.receiveShadow = L("uReceiveShadow");
+  u.camPos = L("uCamPos"); u.ambient = L("uAmbient"); u.fogColor = L("uFogColor"); u.fogDensity = L("uFogDensity");
+  u.exposure = L("uExposure"); u.lightCount = L("uLightCount"); u.lightPos = L("uLightPos"); u.lightColor = L("uLightColor");
+  u.lightDir = L("uLightDir"); u.lightParam = L("uLightParam"); u.shadowTexel = L("uShadowTexel");
+  u.dModel = glGetUniformLocation(depthProgram_, "uModel");
+  u.dLightViewProj = glGetUniformLocation(depthProgram_, "uLightViewProj");
+  u.pScene = glGetUniformLocation(postProgram_, "uScene");
+  u.pResolution = glGetUniformLocation(postProgram_, "uResolution");
+  u.pVignette = glGetUniformLocation(postProgram_, "uVignette");
+  u.pGrain = glGetUniformLocation(postProgram_, "uGrain");
+  u.pFrame = glGetUniformLocation(postProgram_, "uFrame");
+  glGenVertexArrays(1, &emptyVao_);
+
+  // Shadow map with hardware comparison (bilinear PCF per tap).
+  glGenTextures(1, &shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
+  createTargets();
+  if (!ui_->init()) return false;
+  return true;
+}
+
+void Renderer::createTargets() {
+  glGenTextures(1, &sceneColor_);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenRenderbuffers(1, &sceneDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+  glGenFramebuffers(1, &sceneFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+
+  glGenTextures(1, &finalColor_);
+  glBindTexture(GL_TEXTURE_2D, finalColor_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glGenFramebuffers(1, &finalFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, finalColor_, 0);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) logError("render target incomplete");
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::destroyTargets() {
+  if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+  if (finalFbo_) glDeleteFramebuffers(1, &finalFbo_);
+  if (sceneColor_) glDeleteTextures(1, &sceneColor_);
+  if (finalColor_) glDeleteTextures(1, &finalColor_);
+  if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+  sceneFbo_ = finalFbo_ = sceneColor_ = finalColor_ = sceneDepth_ = 0;
+}
+
+void Renderer::resize(int width, int height) {
+  width = std::max(1, width);
+  height = std::max(1, height);
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  destroyTargets();
+  createTargets();
+  frameCount_ = 0;
+}
+
+void Renderer::shutdown() {
+  if (!litProgram_ && !depthProgram_ && !postProgram_) return;
+  ui_->shutdown();
+  destroyTargets();
+  meshes_.release();
+  textures_.release();
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+  for (GLuint p : {litProgram_, depthProgram_, postProgram_})
+    if (p) glDeleteProgram(p);
+  litProgram_ = depthProgram_ = postProgram_ = shadowFbo_ = shadowTex_ = emptyVao_ = 0;
+}
+
+void Renderer::gatherLights(const Vec3& camPos) {
+  lights_.clear();
+  for (const Light* l : Light::all()) {
+    if (!l->isActiveAndEnabled() || l->intensity <= 0.0f) continue;
+    float score;
+    if (l->type == LightType::Directional) {
+      score = 1e6f * l->intensity;
+    } else {
+      float d = glm::length(l->transform()->position() - camPos);
+      float r = std::max(l->range, 0.01f);
+      score = l->intensity * r * r / (r * r + d * d);
+    }
+    lights_.push_back({l, score});
+  }
+  size_t n = std::min<size_t>(lights_.size(), kMaxLights);
+  std::partial_sort(lights_.begin(), lights_.begin() + long(n), lights_.end(),
+                    [](const LightPick& a, const LightPick& b) { return a.score > b.score; });
+  lights_.resize(n);
+  shadowLight_ = nullptr;
+  for (const auto& p : lights_)
+    if (p.light->shadows && p.light->type != LightType::Point) { shadowLight_ = p.light; break; }
+  stats_.lights = int(n);
+}
+
+void Renderer::renderShadowMap(const Vec3& camPos, const Vec3& camForward) {
+  if (!shadowLight_) return;
+  const Light* l = shadowLight_;
+  Vec3 dir = glm::normalize(l->transform()->forward());
+  Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  Mat4 view, proj;
+  if (l->type == LightType::Spot) {
+    Vec3 pos = l->transform()->position();
+    view = glm::lookAt(pos, pos + dir, up);
+    proj = glm::perspective(glm::radians(std::min(l->spotAngle + 10.0f, 170.0f)), 1.0f, 0.05f, std::max(l->range, 0.1f));
+  } else {
+    float s = RenderSettings::get().shadowDistance;
+    Vec3 centre = camPos + camForward * (s * 0.5f);
+    view = glm::lookAt(centre - dir * (s * 2.0f), centre, up);
+    proj = glm::ortho(-s, s, -s, s, 0.1f, s * 4.0f);
+  }
+  Mat4 lightVP = proj * view;
+  const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+  shadowMatrix_ = bias * lightVP;
+  Frustum fr;
+  fr.fromMatrix(lightVP);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  glUseProgram(depthProgram_);
+  glUniformMatrix4fv(u_->dLightViewProj, 1, GL_FALSE, &lightVP[0][0]);
+  stats_.shadowCasters = 0;
+  for (const DrawItem& d : casters_) {
+    Vec3 c = Vec3(d.model * Vec4(d.mesh->center(), 1.0f));
+    float sc = std::max({glm::length(Vec3(d.model[0])), glm::length(Vec3(d.model[1])), glm::length(Vec3(d.model[2]))});
+    if (!fr.visible(c, d.mesh->radius() * sc)) continue;
+    glUniformMatrix4fv(u_->dModel, 1, GL_FALSE, &d.model[0][0]);
+    glBindVertexArray(d.mesh->vao);
+    glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_.shadowCasters;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::drawScene(const Camera* cam) {
+  const RenderSettings& rs = RenderSettings::get();
+  const Transform* ct = cam->transform();
+  Vec3 camPos = ct->position();
+  Vec3 camFwd = ct->forward();
+  Mat4 viewProj = cam->projectionMatrix(float(width_) / float(height_)) * cam->viewMatrix();
+  Frustum fr;
+  fr.fromMatrix(viewProj);
+
+  gatherLights(camPos);
+
+  // Sort what is seen; shadow casters are gathered without the camera's culling.
+  opaque_.clear();
+  transparent_.clear();
+  casters_.clear();
+  stats_.culled = 0;
+  for (const MeshRenderer* mr : MeshRenderer::all()) {
+    if (!mr->isActiveAndEnabled()) continue;
+    const GpuMesh* mesh = meshes_.get(mr->mesh);
+    if (!mesh) continue;
+    const Mat4& model = mr->transform()->localToWorldMatrix();
+    const Material* m = mr->drawnMaterial();
+    const std::string& texSpec = m ? m->texture : mr->texture;
+    uint32_t tex = texSpec.empty() ? textures_.white() : textures_.get(texSpec);
+    if (!tex) tex = textures_.white();
+    DrawItem item{mr, mesh, model, tex, 0.0f};
+    bool transparent = m ? m->transparent() : mr->color.a < 0.999f;
+    if (mr->castShadows && shadowLight_ && !transparent) casters_.push_back(item);
+    Vec3 c = Vec3(model * Vec4(mesh->center(), 1.0f));
+    float sc = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    if (!fr.visible(c, mesh->radius() * sc)) { ++stats_.culled; continue; }
+    float dist = glm::dot(c - camPos, camFwd);
+    item.sortKey = dist;
+    (transparent ? transparent_ : opaque_).push_back(item);
+  }
+  std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) { return a.sortKey < b.sortKey; });
+  std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) { return a.sortKey > b.sortKey; });
+
+  renderShadowMap(camPos, camFwd);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glViewport(0, 0, width_, height_);
+  Color bg = rs.fog ? rs.fogColor : cam->backgroundColor;
+  glClearColor(bg.r, bg.g, bg.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+
+  auto& u = *u_;
+  glUseProgram(litProgram_);
+  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+  glUniformMatrix4fv(u.shadowMat, 1, GL_FALSE, &shadowMatrix_[0][0]);
+  glUniform3f(u.camPos, camPos.x, camPos.y, camPos.z);
+  Vec3 amb = toVec3(rs.ambientLight);
+  glUniform3f(u.ambient, amb.x, amb.y, amb.z);
+  glUniform3f(u.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+  glUniform1f(u.fogDensity, rs.fog ? rs.fogDensity : 0.0f);
+  glUniform1f(u.exposure, rs.exposure);
+  glUniform1f(u.shadowNormalBias, shadowLight_ && shadowLight_->type == LightType::Directional ? 0.04f : 0.015f);
+  glUniform2f(u.shadowTexel, 1.0f / float(shadowSize_), 1.0f / float(shadowSize_));
+  glUniform1i(u.tex, 0);
+  glUniform1i(u.shadowMap, 1);
+
+  Vec4 lpos[kMaxLights], lcol[kMaxLights], ldir[kMaxLights], lpar[kMaxLights];
+  int count = 0;
+  for (const auto& p : lights_) {
+    const Light* l = p.light;
+    Vec3 pos = l->transform()->position();
+    Vec3 dir = glm::normalize(l->transform()->forward());
+    float half = glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f);
+    lpos[count] = Vec4(pos, float(int(l->type)));
+    lcol[count] = Vec4(l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, std::max(l->range, 0.01f));
+    ldir[count] = Vec4(dir, std::cos(half));
+    lpar[count] = Vec4(std::cos(half * 0.7f), l == shadowLight_ ? 1.0f : 0.0f, 0, 0);
+    ++count;
+  }
+  glUniform1i(u.lightCount, count);
+  if (count) {
+    glUniform4fv(u.lightPos, count, &lpos[0].x);
+    glUniform4fv(u.lightColor, count, &lcol[0].x);
+    glUniform4fv(u.lightDir, count, &ldir[0].x);
+    glUniform4fv(u.lightParam, count, &lpar[0].x);
+  }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glActiveTexture(GL_TEXTURE0);
+
+  uint32_t boundTex = 0;
+  bool frontCw = true;
+  glFrontFace(GL_CW);   // the mirrored view turns outward faces clockwise on screen
+  auto drawList = [&](const std::vector<DrawItem>& list) {
+    for (const DrawItem& d : list) {
+      const MeshRenderer* mr = d.mr;
+      const Material* m = mr->drawnMaterial();
+      Color col = m ? m->color : mr->color;
+      Color em = m ? m->emission : mr->emission;
+      Vec2 tiling = m ? m->tiling : mr->tiling;
+      float bump = m ? m->bump : 1.0f;
+      float smooth = m ? m->smoothness : 0.2f;
+      bool unlit = m ? m->unlit : false;
+      glm::mat3 m3(d.model);
+      float det = glm::determinant(m3);
+      bool wantCw = det >= 0.0f;
+      if (wantCw != frontCw) { glFrontFace(wantCw ? GL_CW : GL_CCW); frontCw = wantCw; }
+      glm::mat3 nm = glm::transpose(glm::inverse(m3));
+      glUniformMatrix4fv(u.model, 1, GL_FALSE, &d.model[0][0]);
+      glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, &nm[0][0]);
+      Vec3 scale(glm::length(m3[0]), glm::length(m3[1]), glm::length(m3[2]));
+      glUniform3f(u.objScale, scale.x, scale.y, scale.z);
+      const std::string& meshName = mr->mesh;
+      bool metric = meshName == "box" || meshName == "cube" || meshName == "plane" || meshName == "quad";
+      glUniform1i(u.metricUV, metric ? 1 : 0);
+      glUniform2f(u.tiling, tiling.x, tiling.y);
+      glUniform4f(u.color, col.r, col.g, col.b, col.a);
+      glUniform3f(u.emission, em.r, em.g, em.b);
+      glUniform1f(u.bump, d.tex == textures_.white() ? 0.0f : bump * 0.004f);
+      glUniform1f(u.specular, smooth);
+      glUniform1i(u.unlit, unlit ? 1 : 0);
+      glUniform1i(u.receiveShadow, mr->receiveShadows ? 1 : 0);
+      if (d.tex != boundTex) { glBindTexture(GL_TEXTURE_2D, d.tex); boundTex = d.tex; }
+      glBindVertexArray(d.mesh->vao);
+      glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+  };
+  drawList(opaque_);
+  if (!transparent_.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawList(transparent_);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glFrontFace(GL_CCW);
+  glBindVertexArray(0);
+  stats_.drawn = int(opaque_.size() + transparent_.size());
+}
+
+void Renderer::renderFrame(bool present) {
+  if (!litProgram_) return;
+  const Camera* cam = Camera::current();
+  if (cam) {
+    drawScene(cam);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glViewport(0, 0, width_, height_);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    stats_ = Stats{};
+  }
+
+  const RenderSettings& rs = RenderSettings::get();
+  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
+  glViewport(0, 0, width_, height_);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(postProgram_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glUniform1i(u_->pScene, 0);
+  glUniform2f(u_->pResolution, float(width_), float(height_));
+  glUniform1f(u_->pVignette, cam ? rs.vignette : 0.0f);
+  glUniform1f(u_->pGrain, cam ? rs.grain : 0.0f);
+  glUniform1f(u_->pFrame, float(frameCount_ % 64));
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+
+  stats_.uiQuads = ui_->draw(*this, width_, height_);
+
+  if (present) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  ++frameCount_;
+}
+
+bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& w, int& h) const {
+  if (!finalFbo_ || frameCount_ == 0) return false;
+  w = width_;
+  h = height_;
+  std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  rgba.resize(raw.size());
+  const size_t row = size_t(w) * 4;
+  for (int y = 0; y < h; ++y)   // GL rows are bottom-up, pictures top-down
+    std::copy_n(&raw[size_t(h - 1 - y) * row], row, &rgba[size_t(y) * row]);
+  return true;
+}
+
+namespace renderer {
+bool saveScreenshot(const std::string& path) {
+  Renderer* r = Renderer::active();
+  if (!r) {
+    logError("screenshot: no renderer (headless run)");
+    return false;
+  }
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  if (!r->readPixels(px, w, h)) {
+    logError("screenshot: nothing rendered yet");
+    return false;
+  }
+  if (!stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4)) {
+    logError("screenshot: cannot write " + path);
+    return false;
+  }
+  return true;
+}
+}  // namespace renderer
+
+}  // namespace bz

@@ -1,0 +1,91 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/mesh.h"
+#include "platform/render/texture.h"
+
+namespace bz {
+
+class Camera;
+class Light;
+class Material;
+class MeshRenderer;
+class UiRenderer;
+
+// The forward renderer: one shadowed light (spot or directional), up to kMaxLights lights per
+// frame, distance fog, a grading pass (vignette, grain), then the UI on top. Everything is drawn
+// into an offscreen target that stays readable after the frame (screenshots), then shown.
+class Renderer {
+ public:
+  static constexpr int kMaxLights = 8;
+  struct Stats { int drawn = 0, culled = 0, shadowCasters = 0, lights = 0, uiQuads = 0; };
+
+  Renderer();
+  ~Renderer();
+  // Needs a current GL 3.3 (or ES 3.0) context. False (logged) when a shader does not build.
+  bool init(int width, int height);
+  void shutdown();
+  void resize(int width, int height);
+  // Draws the scene of the active camera and the UI into the frame target and, when
+  // `present` is set, copies it to the window's back buffer.
+  void renderFrame(bool present = true);
+  // The last frame, rows top-down, RGBA8.
+  bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const Stats& stats() const { return stats_; }
+  MeshCache& meshes() { return meshes_; }
+  TextureCache& textures() { return textures_; }
+  UiRenderer& ui() { return *ui_; }
+
+  // The renderer of the running window (nullptr headless).
+  static Renderer* active();
+  static void setActive(Renderer* r);
+
+ private:
+  struct DrawItem {
+    const MeshRenderer* mr;
+    const GpuMesh* mesh;
+    Mat4 model;
+    uint32_t tex;
+    float sortKey;
+  };
+  struct LightPick { const Light* light; float score; };
+  void gatherLights(const Vec3& camPos);
+  void renderShadowMap(const Vec3& camPos, const Vec3& camForward);
+  void drawScene(const Camera* cam);
+  void createTargets();
+  void destroyTargets();
+
+  int width_ = 0, height_ = 0;
+  uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  uint32_t finalFbo_ = 0, finalColor_ = 0;
+  uint32_t shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowSize_ = 1024;
+  uint32_t litProgram_ = 0, depthProgram_ = 0, postProgram_ = 0;
+  uint32_t emptyVao_ = 0;
+  MeshCache meshes_;
+  TextureCache textures_;
+  std::unique_ptr<UiRenderer> ui_;
+  std::vector<DrawItem> opaque_, transparent_, casters_;
+  std::vector<LightPick> lights_;
+  const Light* shadowLight_ = nullptr;
+  Mat4 shadowMatrix_{1.0f};
+  Stats stats_;
+  uint64_t frameCount_ = 0;
+  struct Uniforms;
+  std::unique_ptr<Uniforms> u_;
+};
+
+namespace renderer {
+// Writes the last rendered frame to a PNG (rows flipped to top-down). False headless, before
+// the first frame, or when the file cannot be written.
+bool saveScreenshot(const std::string& path);
+}  // namespace renderer
+
+}  // namespace bz
