@@ -1,0 +1,125 @@
+#include "platform/nav/nav_mesh.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/app/app.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
+#include "platform/data/scene_loader.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/nav/nav_world.h"
+
+namespace bz {
+
+void NavMeshBuildSettings::read(const nlohmann::json& j) {
+  if (!j.is_object()) {
+    if (!j.is_null()) logWarning("navigation mesh settings: expected an object");
+    return;
+  }
+  auto num = [&](const char* key, float& out, float lo) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    if (!it->is_number() || !(it->get<float>() >= lo)) {
+      logWarning(std::string("navigation mesh settings: \"") + key + "\" must be a number of at least " + std::to_string(lo));
+      return;
+    }
+    out = it->get<float>();
+  };
+  num("cellSize", cellSize, 0.01f);
+  num("cellHeight", cellHeight, 0.01f);
+  num("agentHeight", agentHeight, 0.05f);
+  num("agentRadius", agentRadius, 0.0f);
+  num("agentMaxClimb", agentMaxClimb, 0.0f);
+  num("agentMaxSlope", agentMaxSlope, 0.0f);
+  num("regionMinSize", regionMinSize, 0.0f);
+  num("regionMergeSize", regionMergeSize, 0.0f);
+  num("edgeMaxLen", edgeMaxLen, 0.0f);
+  num("edgeMaxError", edgeMaxError, 0.1f);
+  num("detailSampleDist", detailSampleDist, 0.0f);
+  num("detailSampleMaxError", detailSampleMaxError, 0.0f);
+  float vpp = float(vertsPerPoly);
+  num("vertsPerPoly", vpp, 3.0f);
+  vertsPerPoly = int(vpp);
+}
+
+bool NavMesh::samplePosition(const Vec3& source, NavMeshHit& hit, float maxDistance) {
+  hit = NavMeshHit{};
+  if (!(maxDistance > 0)) return false;
+  unsigned int ref;
+  Vec3 on;
+  Vec3 half(maxDistance, maxDistance, maxDistance);
+  if (!NavWorld::get().nearest(source, half, ref, on)) return false;
+  float d = glm::length(on - source);
+  if (d > maxDistance) return false;
+  hit.position = on;
+  hit.distance = d;
+  hit.hit = true;
+  return true;
+}
+
+bool NavMesh::calculatePath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) {
+  return NavWorld::get().findPath(from, to, corners);
+}
+
+bool NavMesh::hasMesh() { return NavWorld::get().ready(); }
+int NavMesh::polygonCount() { return NavWorld::get().polygonCount(); }
+
+bool NavMesh::bake(const NavMeshBuildSettings& settings) {
+  NavWorld& w = NavWorld::get();
+  w.cacheDir = cacheDirectory();
+  return w.bake(settings);
+}
+
+bool NavMesh::bakeScene() {
+  NavMeshBuildSettings s;
+  const nlohmann::json& settings = sceneSettings();
+  if (settings.is_object())
+    if (auto it = settings.find("navmesh"); it != settings.end()) s.read(*it);
+  return bake(s);
+}
+
+void NavMesh::clear() { NavWorld::get().clearMesh(); }
+
+namespace {
+std::string& cacheOverride() {
+  static std::string dir;
+  return dir;
+}
+}  // namespace
+
+void NavMesh::setCacheDirectory(const std::string& dir) { cacheOverride() = dir; }
+
+std::string NavMesh::cacheDirectory() {
+  if (!cacheOverride().empty()) return cacheOverride();
+  if (const char* env = std::getenv("BELZORA_NAVMESH_CACHE"); env && *env) return env;
+  const std::string& data = App::persistentDataPath();
+  if (!data.empty()) return (std::filesystem::path(data) / "navmesh_cache").string();
+  return (std::filesystem::temp_directory_path() / "belzora_navmesh_cache").string();
+}
+
+int NavMesh::bakeCount() { return NavWorld::get().bakes; }
+int NavMesh::cacheLoadCount() { return NavWorld::get().cacheLoads; }
+bool NavMesh::lastFromCache() { return NavWorld::get().lastFromCache; }
+double NavMesh::lastBakeSeconds() { return NavWorld::get().lastBakeSeconds; }
+std::string NavMesh::lastCacheFile() { return NavWorld::get().lastCacheFile; }
+
+// The engine service: bakes when a scene has loaded and moves the agents after Update.
+class NavigationSystem : public EngineSystem {
+ public:
+  const char* systemName() const override { return "navigation"; }
+  int order() const override { return 10; }
+  void sceneLoaded(Scene&) override { NavMesh::bakeScene(); }
+  void afterUpdate(float dt) override { NavWorld::get().update(dt); }
+  void componentDestroyed(Component* c) override {
+    if (auto* a = dynamic_cast<NavMeshAgent*>(c)) NavWorld::get().removeAgent(a);
+  }
+  void shutdown() override {
+    NavWorld::get().clearAgents();
+    NavWorld::get().clearMesh();
+  }
+};
+BZ_SYSTEM(NavigationSystem);
+
+}  // namespace bz

@@ -1,0 +1,9 @@
+#include "platform/nav/nav_mesh_source.h"
+
+#include "platform/data/registry.h"
+
+namespace bz {
+
+BZ_COMPONENT(NavMeshSource) { t.field("ignore", &NavMeshSource::ignore); }
+
+}  // namespace bz

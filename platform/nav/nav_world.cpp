@@ -1,0 +1,622 @@
+#include "platform/nav/nav_world.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unordered_set>
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include "platform/app/app.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/nav/nav_mesh_source.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/collider.h"
+
+namespace bz {
+
+namespace {
+
+bool gNavGone = false;
+constexpr int kMaxPath = 512;
+constexpr uint32_t kCacheMagic = 0x4d4e5a42;   // "BZNM"
+constexpr uint32_t kCacheVersion = 1;
+const Vec3 kTargetExtents{1.5f, 3.0f, 1.5f};
+const Vec3 kPlaceExtents{1.0f, 2.0f, 1.0f};
+
+std::string vecText(const Vec3& v) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "(%g, %g, %g)", v.x, v.y, v.z);
+  return buf;
+}
+
+uint64_t fnv(uint64_t h, const void* data, size_t n) {
+  auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) {
+    h ^= p[i];
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
+
+uint64_t contentHash(const NavMeshBuildSettings& s, const std::vector<float>& verts, const std::vector<int>& tris) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  h = fnv(h, &kCacheVersion, sizeof kCacheVersion);
+  const float fields[] = {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb,
+                          s.agentMaxSlope, s.regionMinSize, s.regionMergeSize, s.edgeMaxLen, s.edgeMaxError,
+                          float(s.vertsPerPoly), s.detailSampleDist, s.detailSampleMaxError};
+  h = fnv(h, fields, sizeof fields);
+  h = fnv(h, verts.data(), verts.size() * sizeof(float));
+  h = fnv(h, tris.data(), tris.size() * sizeof(int));
+  return h;
+}
+
+// The collider's nearest marker decides: an `ignore` marker below the source keeps it out.
+bool includedBy(const Collider* c) {
+  for (const Transform* t = c->transform(); t; t = t->parent())
+    if (auto* m = t->gameObject()->getComponent<NavMeshSource>(); m && m->enabled()) return !m->ignore;
+  return false;
+}
+
+}  // namespace
+
+NavWorld& NavWorld::get() {
+  static NavWorld w;
+  return w;
+}
+
+NavWorld* NavWorld::alive() { return gNavGone ? nullptr : &get(); }
+
+NavWorld::NavWorld() { pathBuf_.resize(kMaxPath); }
+
+NavWorld::~NavWorld() {
+  clearAgents();
+  clearMesh();
+  gNavGone = true;
+}
+
+// ---- mesh -----------------------------------------------------------------------------------
+
+void NavWorld::gatherGeometry(std::vector<float>& verts, std::vector<int>& tris) {
+  std::vector<Collider*> cols;
+  std::unordered_set<Collider*> seen;
+  World::get().visit([&](GameObject* o) {
+    if (!o->activeInHierarchy()) return true;
+    auto* src = o->getComponent<NavMeshSource>();
+    if (!src || !src->enabled() || src->ignore) return true;
+    for (Collider* c : o->getComponentsInChildren<Collider>()) {
+      if (!c->enabled() || c->isTrigger || dynamic_cast<CharacterController*>(c)) continue;
+      if (c->attachedRigidbody()) continue;
+      if (!includedBy(c) || !seen.insert(c).second) continue;
+      std::string why;
+      if (!c->sizeValid(why)) continue;   // physics logs it
+      cols.push_back(c);
+    }
+    return true;
+  });
+  std::vector<Vec3> v;
+  std::vector<int> idx;
+  for (Collider* c : cols) c->appendTriangles(v, idx);
+  verts.resize(v.size() * 3);
+  for (size_t i = 0; i < v.size(); ++i) {
+    verts[i * 3] = v[i].x;
+    verts[i * 3 + 1] = v[i].y;
+    verts[i * 3 + 2] = v[i].z;
+  }
+  tris = std::move(idx);
+}
+
+bool NavWorld::build(const NavMeshBuildSettings& s, const std::vector<float>& verts, const std::vector<int>& tris,
+                     std::vector<unsigned char>& data, std::string& error) {
+  const int nv = int(verts.size() / 3), nt = int(tris.size() / 3);
+  if (nt == 0) { error = "no triangles"; return false; }
+  rcConfig cfg;
+  std::memset(&cfg, 0, sizeof cfg);
+  cfg.cs = s.cellSize;
+  cfg.ch = s.cellHeight;
+  cfg.walkableSlopeAngle = s.agentMaxSlope;
+  cfg.walkableHeight = int(std::ceil(s.agentHeight / cfg.ch));
+  cfg.walkableClimb = int(std::floor(s.agentMaxClimb / cfg.ch));
+  cfg.walkableRadius = int(std::ceil(s.agentRadius / cfg.cs));
+  cfg.maxEdgeLen = int(s.edgeMaxLen / cfg.cs);
+  cfg.maxSimplificationError = s.edgeMaxError;
+  cfg.minRegionArea = int(s.regionMinSize * s.regionMinSize);
+  cfg.mergeRegionArea = int(s.regionMergeSize * s.regionMergeSize);
+  cfg.maxVertsPerPoly = std::clamp(s.vertsPerPoly, 3, DT_VERTS_PER_POLYGON);
+  cfg.detailSampleDist = s.detailSampleDist < 0.9f ? 0 : cfg.cs * s.detailSampleDist;
+  cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;
+  rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  if (cfg.width <= 0 || cfg.height <= 0 || double(cfg.width) * cfg.height > 64e6) {
+    error = "the marked geometry spans a grid of " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) + " cells";
+    return false;
+  }
+
+  rcContext ctx(false);
+  struct Scratch {
+    rcHeightfield* hf = nullptr;
+    rcCompactHeightfield* chf = nullptr;
+    rcContourSet* cset = nullptr;
+    rcPolyMesh* pmesh = nullptr;
+    rcPolyMeshDetail* dmesh = nullptr;
+    ~Scratch() {
+      rcFreeHeightField(hf);
+      rcFreeCompactHeightfield(chf);
+      rcFreeContourSet(cset);
+      rcFreePolyMesh(pmesh);
+      rcFreePolyMeshDetail(dmesh);
+    }
+  } k;
+  k.hf = rcAllocHeightfield();
+  if (!k.hf || !rcCreateHeightfield(&ctx, *k.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+    error = "heightfield";
+    return false;
+  }
+  std::vector<unsigned char> areas(nt, 0);
+  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, tris.data(), nt, areas.data());
+  if (!rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *k.hf, cfg.walkableClimb)) {
+    error = "rasterising";
+    return false;
+  }
+  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *k.hf);
+  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *k.hf);
+  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *k.hf);
+  k.chf = rcAllocCompactHeightfield();
+  if (!k.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *k.hf, *k.chf)) {
+    error = "compact heightfield";
+    return false;
+  }
+  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *k.chf) || !rcBuildDistanceField(&ctx, *k.chf) ||
+      !rcBuildRegions(&ctx, *k.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+    error = "regions";
+    return false;
+  }
+  k.cset = rcAllocContourSet();
+  if (!k.cset || !rcBuildContours(&ctx, *k.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *k.cset)) {
+    error = "contours";
+    return false;
+  }
+  k.pmesh = rcAllocPolyMesh();
+  if (!k.pmesh || !rcBuildPolyMesh(&ctx, *k.cset, cfg.maxVertsPerPoly, *k.pmesh)) {
+    error = "polygons";
+    return false;
+  }
+  k.dmesh = rcAllocPolyMeshDetail();
+  if (!k.dmesh || !rcBuildPolyMeshDetail(&ctx, *k.pmesh, *k.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *k.dmesh)) {
+    error = "detail mesh";
+    return false;
+  }
+  if (k.pmesh->npolys == 0) {
+    error = "no walkable surface";
+    return false;
+  }
+  if (k.pmesh->nverts >= 0xffff) {
+    error = "too many vertices for one tile";
+    return false;
+  }
+  for (int i = 0; i < k.pmesh->npolys; ++i) k.pmesh->flags[i] = k.pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
+
+  dtNavMeshCreateParams p;
+  std::memset(&p, 0, sizeof p);
+  p.verts = k.pmesh->verts;
+  p.vertCount = k.pmesh->nverts;
+  p.polys = k.pmesh->polys;
+  p.polyAreas = k.pmesh->areas;
+  p.polyFlags = k.pmesh->flags;
+  p.polyCount = k.pmesh->npolys;
+  p.nvp = k.pmesh->nvp;
+  p.detailMeshes = k.dmesh->meshes;
+  p.detailVerts = k.dmesh->verts;
+  p.detailVertsCount = k.dmesh->nverts;
+  p.detailTris = k.dmesh->tris;
+  p.detailTriCount = k.dmesh->ntris;
+  p.walkableHeight = s.agentHeight;
+  p.walkableRadius = s.agentRadius;
+  p.walkableClimb = s.agentMaxClimb;
+  rcVcopy(p.bmin, k.pmesh->bmin);
+  rcVcopy(p.bmax, k.pmesh->bmax);
+  p.cs = cfg.cs;
+  p.ch = cfg.ch;
+  p.buildBvTree = true;
+  unsigned char* out = nullptr;
+  int outSize = 0;
+  if (!dtCreateNavMeshData(&p, &out, &outSize)) {
+    error = "detour data";
+    return false;
+  }
+  data.assign(out, out + outSize);
+  dtFree(out);
+  return true;
+}
+
+bool NavWorld::loadData(const std::vector<unsigned char>& data) {
+  clearMesh();
+  auto* buf = static_cast<unsigned char*>(dtAlloc(int(data.size()), DT_ALLOC_PERM));
+  std::memcpy(buf, data.data(), data.size());
+  mesh_ = dtAllocNavMesh();
+  if (dtStatusFailed(mesh_->init(buf, int(data.size()), DT_TILE_FREE_DATA))) {
+    dtFree(buf);
+    dtFreeNavMesh(mesh_);
+    mesh_ = nullptr;
+    return false;
+  }
+  query_ = dtAllocNavMeshQuery();
+  query_->init(mesh_, 4096);
+  filter_ = new dtQueryFilter();
+  crowd_ = dtAllocCrowd();
+  crowd_->init(128, maxAgentRadius_, mesh_);
+  // Agents that were waiting for a mesh are placed at the next update.
+  for (NavMeshAgent* a : agents_) a->triedVersion_ = 0;
+  return true;
+}
+
+void NavWorld::clearMesh() {
+  for (NavMeshAgent* a : agents_) {
+    a->idx_ = -1;
+    a->hasPath_ = false;
+  }
+  if (crowd_) dtFreeCrowd(crowd_);
+  if (query_) dtFreeNavMeshQuery(query_);
+  if (mesh_) dtFreeNavMesh(mesh_);
+  delete filter_;
+  crowd_ = nullptr;
+  query_ = nullptr;
+  mesh_ = nullptr;
+  filter_ = nullptr;
+}
+
+bool NavWorld::bake(const NavMeshBuildSettings& s) {
+  std::vector<float> verts;
+  std::vector<int> tris;
+  gatherGeometry(verts, tris);
+  lastFromCache = false;
+  lastCacheFile.clear();
+  if (tris.empty()) {
+    clearMesh();
+    return false;
+  }
+  uint64_t h = contentHash(s, verts, tris);
+  char name[64];
+  std::snprintf(name, sizeof name, "navmesh-%016llx.bin", static_cast<unsigned long long>(h));
+  std::filesystem::path file = std::filesystem::path(cacheDir) / name;
+  lastCacheFile = file.string();
+
+  // A cached mesh of the same input is used as it is.
+  {
+    std::ifstream in(file, std::ios::binary);
+    uint32_t hdr[2] = {0, 0};
+    uint64_t hash = 0, size = 0;
+    if (in && in.read(reinterpret_cast<char*>(hdr), sizeof hdr) && in.read(reinterpret_cast<char*>(&hash), 8) &&
+        in.read(reinterpret_cast<char*>(&size), 8) && hdr[0] == kCacheMagic && hdr[1] == kCacheVersion && hash == h &&
+        size > 0 && size < (1u << 30)) {
+      std::vector<unsigned char> data(size);
+      if (in.read(reinterpret_cast<char*>(data.data()), std::streamsize(size)) && loadData(data)) {
+        ++cacheLoads;
+        lastFromCache = true;
+        return true;
+      }
+    }
+  }
+
+  auto t0 = std::chrono::steady_clock::now();
+  std::vector<unsigned char> data;
+  std::string error;
+  bool ok = build(s, verts, tris, data, error);
+  lastBakeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  if (!ok) {
+    logWarning("navigation mesh: bake failed (" + error + ")");
+    clearMesh();
+    return false;
+  }
+  ++bakes;
+  if (!loadData(data)) {
+    logWarning("navigation mesh: Detour refused the baked data");
+    return false;
+  }
+  // Written whole to a temporary file and renamed, so a reader never sees half a mesh.
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  std::filesystem::path tmp = file;
+  tmp += ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    uint32_t hdr[2] = {kCacheMagic, kCacheVersion};
+    uint64_t size = data.size();
+    out.write(reinterpret_cast<const char*>(hdr), sizeof hdr);
+    out.write(reinterpret_cast<const char*>(&h), 8);
+    out.write(reinterpret_cast<const char*>(&size), 8);
+    out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    if (!out) ec = std::make_error_code(std::errc::io_error);
+  }
+  if (!ec) std::filesystem::rename(tmp, file, ec);
+  if (ec) {
+    std::filesystem::remove(tmp, ec);
+    logWarning("navigation mesh: could not write the cache file " + file.string());
+  }
+  return true;
+}
+
+int NavWorld::polygonCount() const {
+  if (!mesh_) return 0;
+  int n = 0;
+  for (int i = 0; i < mesh_->getMaxTiles(); ++i) {
+    const dtMeshTile* t = static_cast<const dtNavMesh*>(mesh_)->getTile(i);
+    if (t && t->header) n += t->header->polyCount;
+  }
+  return n;
+}
+
+// ---- queries --------------------------------------------------------------------------------
+
+bool NavWorld::nearest(const Vec3& p, const Vec3& half, unsigned int& ref, Vec3& onMesh) const {
+  ref = 0;
+  if (!query_ || !std::isfinite(p.x + p.y + p.z)) return false;
+  float pt[3];
+  if (dtStatusFailed(query_->findNearestPoly(&p.x, &half.x, filter_, &ref, pt)) || !ref) return false;
+  onMesh = {pt[0], pt[1], pt[2]};
+  return true;
+}
+
+bool NavWorld::findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) {
+  corners.clear();
+  unsigned int a, b;
+  Vec3 pa, pb;
+  if (!nearest(from, kTargetExtents, a, pa) || !nearest(to, kTargetExtents, b, pb)) return false;
+  int n = 0;
+  dtStatus st = query_->findPath(a, b, &pa.x, &pb.x, filter_, pathBuf_.data(), &n, kMaxPath);
+  if (dtStatusFailed(st) || n == 0 || pathBuf_[n - 1] != b) return false;
+  std::vector<float> straight(kMaxPath * 3);
+  int ns = 0;
+  query_->findStraightPath(&pa.x, &pb.x, pathBuf_.data(), n, straight.data(), nullptr, nullptr, &ns, kMaxPath);
+  for (int i = 0; i < ns; ++i) corners.push_back({straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]});
+  return !corners.empty();
+}
+
+// ---- agents ---------------------------------------------------------------------------------
+
+void NavWorld::addAgent(NavMeshAgent* a) {
+  if (a->registered_) return;
+  a->registered_ = true;
+  a->idx_ = -1;
+  a->triedVersion_ = 0;
+  agents_.push_back(a);
+  // Placed at the next update (or by setDestination), once the scene's own mesh is in.
+}
+
+void NavWorld::removeAgent(NavMeshAgent* a) {
+  if (!a->registered_) return;
+  a->registered_ = false;
+  if (a->idx_ >= 0 && crowd_) crowd_->removeAgent(a->idx_);
+  a->idx_ = -1;
+  a->hasPath_ = false;
+  a->arrived_ = false;
+  agents_.erase(std::remove(agents_.begin(), agents_.end(), a), agents_.end());
+}
+
+void NavWorld::clearAgents() {
+  for (NavMeshAgent* a : agents_) {
+    if (a->idx_ >= 0 && crowd_) crowd_->removeAgent(a->idx_);
+    a->idx_ = -1;
+    a->registered_ = false;
+    a->hasPath_ = false;
+  }
+  agents_.clear();
+}
+
+void NavWorld::applyParams(NavMeshAgent* a) {
+  if (a->idx_ < 0) return;
+  float maxSpeed = (a->isStopped || a->arrived_) ? 0.0f : std::max(0.0f, a->speed);
+  if (maxSpeed == a->appliedSpeed_ && a->acceleration == a->appliedAccel_ && a->radius == a->appliedRadius_ &&
+      a->height == a->appliedHeight_)
+    return;
+  dtCrowdAgentParams p = crowd_->getAgent(a->idx_)->params;
+  p.maxSpeed = maxSpeed;
+  p.maxAcceleration = std::max(0.0f, a->acceleration);
+  p.radius = std::clamp(a->radius, 0.01f, maxAgentRadius_);
+  p.height = std::max(0.01f, a->height);
+  p.collisionQueryRange = p.radius * 12.0f;
+  p.pathOptimizationRange = p.radius * 30.0f;
+  crowd_->updateAgentParameters(a->idx_, &p);
+  a->appliedSpeed_ = maxSpeed;
+  a->appliedAccel_ = a->acceleration;
+  a->appliedRadius_ = a->radius;
+  a->appliedHeight_ = a->height;
+}
+
+bool NavWorld::place(NavMeshAgent* a) {
+  if (!crowd_) return false;
+  Vec3 p = a->transform()->position() - Vec3(0, a->baseOffset, 0);
+  unsigned int ref;
+  Vec3 on;
+  if (!nearest(p, kPlaceExtents, ref, on)) return false;
+  dtCrowdAgentParams ap;
+  std::memset(&ap, 0, sizeof ap);
+  ap.radius = std::clamp(a->radius, 0.01f, maxAgentRadius_);
+  ap.height = std::max(0.01f, a->height);
+  ap.maxAcceleration = std::max(0.0f, a->acceleration);
+  ap.maxSpeed = a->isStopped ? 0.0f : std::max(0.0f, a->speed);
+  ap.collisionQueryRange = ap.radius * 12.0f;
+  ap.pathOptimizationRange = ap.radius * 30.0f;
+  ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE;
+  ap.obstacleAvoidanceType = 3;
+  ap.separationWeight = 2.0f;
+  int idx = crowd_->addAgent(&on.x, &ap);
+  if (idx < 0) {
+    logWarning("NavMeshAgent on " + a->gameObject()->path() + ": the crowd is full");
+    return false;
+  }
+  a->idx_ = idx;
+  a->appliedSpeed_ = ap.maxSpeed;
+  a->appliedAccel_ = a->acceleration;
+  a->appliedRadius_ = a->radius;
+  a->appliedHeight_ = a->height;
+  a->hasPath_ = false;
+  a->arrived_ = false;
+  a->offMeshLogged_ = false;
+  const float* np = crowd_->getAgent(idx)->npos;
+  if (a->updatePosition) a->transform()->setPosition(Vec3(np[0], np[1] + a->baseOffset, np[2]));
+  a->writtenVersion_ = a->transform()->version();
+  return true;
+}
+
+bool NavWorld::setDestination(NavMeshAgent* a, const Vec3& target) {
+  if (!a->registered_ || !a->isActiveAndEnabled()) {
+    logWarning("NavMeshAgent on " + a->gameObject()->path() + ": setDestination on an inactive agent");
+    return false;
+  }
+  if (a->idx_ < 0 && !place(a)) {
+    if (!a->offMeshLogged_)
+      logWarning("NavMeshAgent on " + a->gameObject()->path() + " is not on the navigation mesh at " +
+                 vecText(a->transform()->position()));
+    a->offMeshLogged_ = true;
+    return false;
+  }
+  unsigned int endRef;
+  Vec3 endPos;
+  if (!nearest(target, kTargetExtents, endRef, endPos)) {
+    // Once per agent until a destination works again: callers retry every frame.
+    if (!a->destLogged_)
+      logWarning("NavMeshAgent on " + a->gameObject()->path() + ": destination " + vecText(target) +
+                 " is off the navigation mesh");
+    a->destLogged_ = true;
+    return false;
+  }
+  dtCrowdAgent* ag = crowd_->getEditableAgent(a->idx_);
+  dtPolyRef start = ag->corridor.getFirstPoly();
+  int n = 0;
+  dtStatus st = query_->findPath(start, endRef, ag->npos, &endPos.x, filter_, pathBuf_.data(), &n, kMaxPath);
+  bool reached = n > 0 && pathBuf_[n - 1] == endRef;
+  if (dtStatusFailed(st) || n == 0 || (!reached && !dtStatusDetail(st, DT_BUFFER_TOO_SMALL))) return false;
+  if (!reached) {
+    // Too long for the buffer: walk towards the end of what was found; the crowd replans.
+    Vec3 closest = endPos;
+    query_->closestPointOnPoly(pathBuf_[n - 1], &endPos.x, &closest.x, nullptr);
+    endPos = closest;
+  }
+  ag->corridor.reset(start, ag->npos);
+  ag->corridor.setCorridor(&endPos.x, pathBuf_.data(), n);
+  ag->boundary.reset();
+  ag->partial = false;
+  ag->targetRef = pathBuf_[n - 1];
+  dtVcopy(ag->targetPos, &endPos.x);
+  ag->targetPathqRef = DT_PATHQ_INVALID;
+  ag->targetReplan = false;
+  ag->targetReplanTime = 0;
+  ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+  a->hasPath_ = true;
+  a->arrived_ = false;
+  a->destLogged_ = false;
+  a->destination_ = endPos;
+  applyParams(a);
+  return true;
+}
+
+void NavWorld::resetPath(NavMeshAgent* a) {
+  a->hasPath_ = false;
+  a->arrived_ = false;
+  if (a->idx_ >= 0 && crowd_) crowd_->resetMoveTarget(a->idx_);
+}
+
+bool NavWorld::warp(NavMeshAgent* a, const Vec3& p) {
+  if (!crowd_ || !a->registered_) return false;
+  unsigned int ref;
+  Vec3 on;
+  if (!nearest(p - Vec3(0, a->baseOffset, 0), kPlaceExtents, ref, on)) {
+    logWarning("NavMeshAgent on " + a->gameObject()->path() + ": warp target " + vecText(p) +
+               " is off the navigation mesh");
+    return false;
+  }
+  if (a->idx_ >= 0) crowd_->removeAgent(a->idx_);
+  a->idx_ = -1;
+  a->transform()->setPosition(on + Vec3(0, a->baseOffset, 0));
+  return place(a);
+}
+
+Vec3 NavWorld::velocity(const NavMeshAgent* a) const {
+  if (a->idx_ < 0 || !crowd_) return {0, 0, 0};
+  const float* v = crowd_->getAgent(a->idx_)->vel;
+  return {v[0], v[1], v[2]};
+}
+
+Vec3 NavWorld::steeringTarget(const NavMeshAgent* a) const {
+  if (a->idx_ < 0 || !crowd_ || !a->hasPath_) return a->transform()->position();
+  const dtCrowdAgent* ag = crowd_->getAgent(a->idx_);
+  const float* p = ag->ncorners > 0 ? ag->cornerVerts : ag->corridor.getTarget();
+  return {p[0], p[1], p[2]};
+}
+
+float NavWorld::remainingDistance(const NavMeshAgent* a) const {
+  if (a->idx_ < 0 || !crowd_ || !a->hasPath_) return 0.0f;
+  const dtCrowdAgent* ag = crowd_->getAgent(a->idx_);
+  const float* prev = ag->npos;
+  float d = 0;
+  for (int i = 0; i < ag->ncorners; ++i) {
+    d += dtVdist(prev, &ag->cornerVerts[i * 3]);
+    prev = &ag->cornerVerts[i * 3];
+  }
+  // Past the known corners the rest is counted as a straight line (a lower bound).
+  bool endKnown = ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
+  if (!endKnown) d += dtVdist(prev, ag->corridor.getTarget());
+  return d;
+}
+
+void NavWorld::update(float dt) {
+  if (!crowd_) return;
+  for (NavMeshAgent* a : agents_) {
+    if (a->idx_ < 0) {
+      uint64_t v = a->transform()->version();
+      if (v == a->triedVersion_) continue;
+      a->triedVersion_ = v;
+      if (!place(a) && !a->offMeshLogged_) {
+        logWarning("NavMeshAgent on " + a->gameObject()->path() + " is not on the navigation mesh at " +
+                   vecText(a->transform()->position()));
+        a->offMeshLogged_ = true;
+      }
+      continue;
+    }
+    if (a->transform()->version() != a->writtenVersion_) {
+      // Moved by someone else: continue from there.
+      bool had = a->hasPath_;
+      Vec3 dest = a->destination_;
+      Vec3 pos = a->transform()->position();
+      if (warp(a, pos) && had) setDestination(a, dest);
+      if (a->idx_ < 0) continue;
+    }
+    a->arrived_ = a->hasPath_ && remainingDistance(a) <= std::max(a->stoppingDistance, 0.02f);
+    applyParams(a);
+  }
+  if (dt > 0) crowd_->update(dt, nullptr);
+  for (NavMeshAgent* a : agents_) {
+    if (a->idx_ < 0) continue;
+    const dtCrowdAgent* ag = crowd_->getAgent(a->idx_);
+    Transform& t = *a->transform();
+    if (a->updatePosition) t.setPosition(Vec3(ag->npos[0], ag->npos[1] + a->baseOffset, ag->npos[2]));
+    if (a->updateRotation && dt > 0) {
+      float vx = ag->vel[0], vz = ag->vel[2];
+      if (vx * vx + vz * vz > 0.01f) {
+        float cur = t.eulerAngles().y;
+        float want = glm::degrees(std::atan2(vx, vz));
+        float delta = deltaAngle(cur, want);
+        float stepDeg = a->angularSpeed * dt;
+        float yaw = cur + std::clamp(delta, -stepDeg, stepDeg);
+        t.setRotation(quatFromEuler(Vec3(0, yaw, 0)));
+      }
+    }
+    a->writtenVersion_ = t.version();
+  }
+}
+
+}  // namespace bz

@@ -1,0 +1,74 @@
+#pragma once
+// Navigation runtime behind NavMesh and NavMeshAgent (engine internal).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/nav/nav_mesh.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtCrowd;
+class dtQueryFilter;
+
+namespace bz {
+
+class NavMeshAgent;
+
+class NavWorld {
+ public:
+  static NavWorld& get();
+  static NavWorld* alive();
+  NavWorld();
+  ~NavWorld();
+
+  // Mesh.
+  bool bake(const NavMeshBuildSettings& s);
+  void clearMesh();
+  bool ready() const { return mesh_ != nullptr; }
+  // Collects the marked geometry of the scene (world space).
+  static void gatherGeometry(std::vector<float>& verts, std::vector<int>& tris);
+  // Builds Detour mesh data from triangles; false with `error` when Recast gives nothing.
+  static bool build(const NavMeshBuildSettings& s, const std::vector<float>& verts, const std::vector<int>& tris,
+                    std::vector<unsigned char>& data, std::string& error);
+  bool loadData(const std::vector<unsigned char>& data);
+
+  // Queries.
+  bool nearest(const Vec3& p, const Vec3& halfExtents, unsigned int& ref, Vec3& onMesh) const;
+  bool findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners);
+  int polygonCount() const;
+
+  // Agents.
+  void addAgent(NavMeshAgent* a);
+  void removeAgent(NavMeshAgent* a);
+  bool setDestination(NavMeshAgent* a, const Vec3& target);
+  void resetPath(NavMeshAgent* a);
+  bool warp(NavMeshAgent* a, const Vec3& p);
+  Vec3 velocity(const NavMeshAgent* a) const;
+  float remainingDistance(const NavMeshAgent* a) const;
+  Vec3 steeringTarget(const NavMeshAgent* a) const;
+  void update(float dt);
+  void clearAgents();
+
+  // Cache and counters.
+  std::string cacheDir;
+  int bakes = 0, cacheLoads = 0;
+  bool lastFromCache = false;
+  double lastBakeSeconds = 0;
+  std::string lastCacheFile;
+
+ private:
+  bool place(NavMeshAgent* a);
+  void applyParams(NavMeshAgent* a);
+
+  dtNavMesh* mesh_ = nullptr;
+  dtNavMeshQuery* query_ = nullptr;
+  dtCrowd* crowd_ = nullptr;
+  dtQueryFilter* filter_ = nullptr;
+  std::vector<NavMeshAgent*> agents_;
+  std::vector<unsigned int> pathBuf_;
+  float maxAgentRadius_ = 2.0f;
+};
+
+}  // namespace bz
