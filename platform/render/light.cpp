@@ -33,7 +33,7 @@ BZ_ENUM(LightType, {{"Point", LightType::Point}, {"Spot", LightType::Spot}, {"Di
                     {"point", LightType::Point}, {"spot", LightType::Spot}, {"directional", LightType::Directional}});
 
 BZ_COMPONENT(Light) {
-  t.field("type", &Light::type);
+  t.field("lightType", &Light::type);   // "type" names the component itself in scene data
   t.field("color", &Light::color);
   t.field("intensity", &Light::intensity);
   t.field("range", &Light::range);

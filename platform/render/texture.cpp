@@ -76,7 +76,7 @@ void woodGrain(float u, float v, float s, float plankVar, Rgb& c, float& h) {
   Rgb light{0.42f, 0.27f, 0.15f}, dark{0.20f, 0.11f, 0.06f};
   float t = smooth(0.0f, 0.55f, rings) * (1 - smooth(0.6f, 1.0f, rings));
   c = mix(dark, light, t * 0.7f + fine * 0.3f);
-  c = mul(c, 0.75f + plankVar * 0.45f);
+  c = mul(c, 0.85f + plankVar * 0.25f);
   h = 0.55f + 0.25f * t;
 }
 
@@ -87,8 +87,8 @@ void genWood(ImageData& img, int size, float s) {
     float pu = fract(u * planks);
     // Board ends are staggered per plank.
     float offset = hash(idx, 0, int(s)) ;
-    float pv = fract(v * 2.0f + offset);
-    int seg = int(std::floor(v * 2.0f + offset));
+    float pv = fract(v + offset);
+    int seg = int(std::floor(v + offset));
     float var = hash(idx, seg, int(s) + 11);
     woodGrain(u, v, s + float(idx) * 3.0f, var, c, h);
     float gap = std::min(smooth(0.0f, 0.03f, pu), smooth(0.0f, 0.03f, 1 - pu));

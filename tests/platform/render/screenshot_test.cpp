@@ -1,0 +1,148 @@
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include <stb_image.h>
+
+#include "platform/core/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/picture_check.h"
+#include "platform/ui/ui.h"
+#include "render_fixture.h"
+
+using namespace bz;
+
+namespace {
+
+GameObject* addCamera(Vec3 pos, Vec3 euler, float depth = 0) {
+  GameObject* o = World::get().createObject("Cam");
+  o->transform().setPosition(pos);
+  o->transform().setEulerAngles(euler);
+  o->addComponent<Camera>()->depth = depth;
+  return o;
+}
+GameObject* addBox(const char* name, Vec3 pos, Color c) {
+  GameObject* o = World::get().createObject(name);
+  o->transform().setPosition(pos);
+  auto* mr = o->addComponent<MeshRenderer>();
+  mr->color = c;
+  return o;
+}
+Light* addLight(Vec3 pos, float intensity) {
+  GameObject* o = World::get().createObject("Lamp");
+  o->transform().setPosition(pos);
+  auto* l = o->addComponent<Light>();
+  l->type = LightType::Point;
+  l->color = Color::white();
+  l->intensity = intensity;
+  l->range = 10;
+  return l;
+}
+int luma(const std::array<int, 3>& p) { return (p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000; }
+
+}  // namespace
+
+// The screenshot path end to end: a demo scene drawn offscreen, written as PNG, read back, and
+// found to be neither blank nor uniform.
+TEST_F(RenderTest, DemoSceneScreenshotHasContent) {
+  gl(1280, 720);
+  loadScene(fixture("render_demo.json"));
+  // Gauges as game code drives them: a radial stun timer and a horizontal health bar.
+  auto* stun = World::get().findByPath("HUD/Stun")->getComponent<Image>();
+  stun->type = ImageType::Filled;
+  stun->fillMethod = FillMethod::Radial360;
+  stun->setFillAmount(0.65f);
+  auto* health = World::get().findByPath("HUD/Health")->getComponent<Image>();
+  health->type = ImageType::Filled;
+  health->fillMethod = FillMethod::Horizontal;
+  health->setFillAmount(0.7f);
+  frame();
+  frame();
+  std::string png = ::testing::TempDir() + "render_demo.png";
+  ASSERT_TRUE(renderer::saveScreenshot(png));
+  std::string why;
+  EXPECT_TRUE(pngHasContent(png, &why)) << why;
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(px, nullptr);
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 720);
+  stbi_image_free(px);
+  if (const char* keep = std::getenv("BELZORA_KEEP_SCREENSHOT")) std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);
+  std::remove(png.c_str());
+}
+
+TEST_F(RenderTest, ScreenshotFailsBeforeAnyFrameAndWithoutRenderer) {
+  std::string png = ::testing::TempDir() + "never.png";
+  EXPECT_FALSE(renderer::saveScreenshot(png));   // no renderer at all (headless)
+  gl();
+  EXPECT_FALSE(renderer::saveScreenshot(png));   // nothing drawn yet
+  EXPECT_FALSE(std::filesystem::exists(png));
+}
+
+// World +X is screen right and +Y screen up, with the camera looking along +Z; faces of a box
+// seen from outside are drawn (winding survives the mirrored view).
+TEST_F(RenderTest, ObjectsLandWhereTheCameraConventionSays) {
+  gl();
+  RenderSettings::get().fog = false;
+  RenderSettings::get().vignette = 0;
+  RenderSettings::get().grain = 0;
+  RenderSettings::get().ambientLight = Color(0.5f, 0.5f, 0.5f);
+  addCamera({0, 0, 0}, {0, 0, 0});
+  addBox("Right", {1.5f, 0, 5}, Color(1, 0, 0));
+  addBox("Up", {0, 1.2f, 5}, Color(0, 1, 0));
+  frame();
+  auto right = pixel(kW / 2 + int(kW * 0.12f), kH / 2);
+  auto left = pixel(kW / 2 - int(kW * 0.12f), kH / 2);
+  auto up = pixel(kW / 2, kH / 2 - int(kH * 0.2f));
+  auto down = pixel(kW / 2, kH / 2 + int(kH * 0.2f));
+  EXPECT_GT(right[0], 40) << "red box should be right of centre";
+  EXPECT_LT(left[0], 20);
+  EXPECT_GT(up[1], 40) << "green box should be above centre";
+  EXPECT_LT(down[1], 20);
+}
+
+// Lights light: the same box is brighter with a lamp than without, and a disabled lamp or one
+// at zero intensity (how game code flickers them) gives the unlit picture back.
+TEST_F(RenderTest, LightsAddLightAndFlickerOff) {
+  gl();
+  RenderSettings::get().fog = false;
+  RenderSettings::get().grain = 0;
+  RenderSettings::get().ambientLight = Color(0.02f, 0.02f, 0.02f);
+  addCamera({0, 0, 0}, {0, 0, 0});
+  addBox("Box", {0, 0, 3}, Color::white());
+  frame();
+  int dark = luma(pixel(kW / 2, kH / 2));
+  Light* lamp = addLight({0, 0.5f, 1.5f}, 1.5f);
+  frame();
+  int lit = luma(pixel(kW / 2, kH / 2));
+  EXPECT_GT(lit, dark + 40);
+  lamp->setEnabled(false);
+  frame();
+  EXPECT_NEAR(luma(pixel(kW / 2, kH / 2)), dark, 2);
+  lamp->setEnabled(true);
+  lamp->intensity = 0;
+  frame();
+  EXPECT_NEAR(luma(pixel(kW / 2, kH / 2)), dark, 2);
+}
+
+// The camera that is drawn is the enabled one on a shown object with the highest depth;
+// hiding it hands the picture to the next.
+TEST_F(RenderTest, ShowingAndHidingCamerasSwitchesThePicture) {
+  gl();
+  RenderSettings::get().fog = false;
+  RenderSettings::get().ambientLight = Color(0.6f, 0.6f, 0.6f);
+  addBox("Red", {0, 0, 5}, Color(1, 0, 0));
+  addBox("Blue", {0, 0, -5}, Color(0, 0, 1));
+  addCamera({0, 0, 0}, {0, 0, 0}, 0);
+  GameObject* back = addCamera({0, 0, 0}, {0, 180, 0}, 5);
+  frame();
+  auto p = pixel(kW / 2, kH / 2);
+  EXPECT_GT(p[2], p[0]) << "the deeper camera looks at the blue box";
+  back->setActive(false);
+  frame();
+  p = pixel(kW / 2, kH / 2);
+  EXPECT_GT(p[0], p[2]) << "with it hidden the first camera shows the red box";
+}
