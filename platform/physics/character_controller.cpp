@@ -113,6 +113,17 @@ Vec3 CharacterController::slide(Vec3 c, const Vec3& motion, bool horizontalOnly,
   return c;
 }
 
+// A sweep that ends on the rim of a step reports a slanted normal; the surface under the rim
+// decides whether we stand on it.
+bool CharacterController::standsOnEdge(const Vec3& point, const Vec3& capsuleCentre) const {
+  Vec3 out(point.x - capsuleCentre.x, 0, point.z - capsuleCentre.z);
+  float l = glm::length(out);
+  Vec3 probe = point + Vec3(0, 0.05f, 0) + (l > 1e-5f ? out / l * 0.02f : Vec3(0));
+  RaycastHit hit;
+  if (!Physics::raycast(probe, Vec3(0, -1, 0), hit, 0.1f, kAllLayers, QueryTriggerInteraction::Ignore)) return false;
+  return hit.collider != this && hit.normal.y >= std::cos(glm::radians(slopeLimit)) - 1e-3f;
+}
+
 int CharacterController::move(const Vec3& motion) {
   PhysicsWorld& pw = PhysicsWorld::get();
   pw.sync(false);
@@ -165,7 +176,7 @@ int CharacterController::move(const Vec3& motion) {
     if (pw.sweepCapsule(this, r, h, c, c - Vec3(0, total, 0), hit)) {
       float travel = std::max(0.0f, hit.fraction * total - skinWidth);
       c.y -= travel;
-      if (hit.normal.y >= std::cos(glm::radians(slopeLimit)) - 1e-3f) {
+      if (hit.normal.y >= std::cos(glm::radians(slopeLimit)) - 1e-3f || standsOnEdge(hit.point, c)) {
         grounded_ = true;
         flags |= kCollisionBelow;
       } else {

@@ -60,6 +60,7 @@ class CharacterController : public Collider {
 
  private:
   void dims(float& r, float& h, Vec3& offset) const;
+  bool standsOnEdge(const Vec3& point, const Vec3& capsuleCentre) const;
   Vec3 slide(Vec3 c, const Vec3& motion, bool horizontalOnly, float r, float h, int& flags);
   float verticalSpeed_ = 0;
   bool grounded_ = false;

@@ -745,7 +745,9 @@ void PhysicsWorld::dispatch(std::vector<Event>& events) {
     auto bValid = [&] { return e.sb < int(slots_.size()) && slots_[e.sb] == e.b; };
     if (!bValid() || !aValid()) continue;
     if (e.kind == EventKind::TriggerEnter) setEntered(pairKey(e.sa, e.sb));
-    if (!removal || (e.a != destroying_ && e.a->gameObject()->activeInHierarchy())) deliver(e.a, e.b, e.kind, e, true);
+    // The collider going away hears its exits too (even when its object is being hidden),
+    // so that neither side ever sees two enters in a row; only a destructor skips it.
+    if (!removal || e.a != destroying_) deliver(e.a, e.b, e.kind, e, true);
     if (bValid() && aValid()) deliver(e.b, e.a, e.kind, e, false);
   }
   // Keep the buffer's capacity for the next step.
@@ -765,7 +767,7 @@ void PhysicsWorld::deliver(Collider* self, Collider* other, EventKind kind, cons
     col.relativeVelocity = selfIsA ? e.relVel : -e.relVel;
   }
   for (GameObject* obj : targets) {
-    if (!obj || !obj->activeInHierarchy()) continue;
+    if (!obj || (!obj->activeInHierarchy() && kind != EventKind::TriggerExit)) continue;
     const auto& comps = obj->components();
     for (size_t i = 0; i < comps.size(); ++i) {
       Component* c = comps[i].get();

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "physics_fixture.h"
+#include "platform/input/input.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/character_controller.h"
+
+using namespace bz;
+
+class ControllerTest : public PhysicsTest {
+ protected:
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    load("Course");
+    player = obj("Player");
+    cc = player->getComponent<CharacterController>();
+    ASSERT_NE(cc, nullptr);
+    steps(5);
+  }
+  void walk(float h, float v, float seconds) {
+    Input::setAxis("Horizontal", Input::Source::Driver, h);
+    Input::setAxis("Vertical", Input::Source::Driver, v);
+    steps(int(seconds / 0.02f));
+    Input::setAxis("Horizontal", Input::Source::Driver, 0);
+    Input::setAxis("Vertical", Input::Source::Driver, 0);
+  }
+  Vec3 pos() const { return player->transform().position(); }
+  GameObject* player = nullptr;
+  CharacterController* cc = nullptr;
+};
+
+TEST_F(ControllerTest, StandsOnTheGroundAndWalksAtItsSpeed) {
+  EXPECT_TRUE(cc->isGrounded());
+  EXPECT_NEAR(pos().y, 0.0f, 0.03f);
+  walk(0, 1, 1.0f);
+  EXPECT_NEAR(pos().z, 3.0f, 0.1f);
+  EXPECT_NEAR(pos().x, 0.0f, 1e-3f);
+  EXPECT_NEAR(pos().y, 0.0f, 0.03f);
+}
+
+TEST_F(ControllerTest, AWallStopsItAndItSlidesAlongTheWall) {
+  walk(0, 1, 3.0f);   // 9 m of walking against a wall 4.85 m ahead
+  const float stop = 4.85f - cc->radius;
+  EXPECT_LE(pos().z, stop + 1e-3f);
+  EXPECT_GT(pos().z, stop - 0.1f);
+  // Pushing diagonally into it moves along it, never into it.
+  float x0 = pos().x;
+  walk(1, 1, 0.5f);
+  EXPECT_GT(pos().x, x0 + 0.5f);
+  EXPECT_LE(pos().z, stop + 1e-3f);
+}
+
+TEST_F(ControllerTest, ClimbsStairsButNotALedgeTallerThanItsStep) {
+  cc->teleport(Vec3(10, 0, -1));
+  walk(0, 1, 2.5f);
+  EXPECT_GT(pos().z, 3.0f);
+  EXPECT_NEAR(pos().y, 0.8f, 0.05f);
+  EXPECT_TRUE(cc->isGrounded());
+
+  cc->teleport(Vec3(-10, 0, 0));
+  walk(0, 1, 2.0f);
+  EXPECT_LT(pos().z, 1.5f - cc->radius + 1e-3f);
+  EXPECT_NEAR(pos().y, 0.0f, 0.05f);
+}
+
+TEST_F(ControllerTest, AClosedDoorBlocksTheWayAndAnOpenOnePassesIt) {
+  cc->teleport(Vec3(0, 0, -3));
+  walk(0, -1, 2.0f);
+  EXPECT_GE(pos().z, -5.95f + cc->radius - 1e-3f);
+  obj("DoorFrame/Door")->getComponent<BoxCollider>()->setEnabled(false);
+  walk(0, -1, 1.5f);
+  EXPECT_LT(pos().z, -7.0f);
+}
+
+TEST_F(ControllerTest, FallsUnderGravityAfterATeleport) {
+  cc->teleport(Vec3(5, 3, 5));
+  EXPECT_EQ(pos(), Vec3(5, 3, 5));
+  steps(3);
+  EXPECT_FALSE(cc->isGrounded());
+  EXPECT_LT(pos().y, 3.0f);
+  steps(60);
+  EXPECT_TRUE(cc->isGrounded());
+  EXPECT_NEAR(pos().y, 0.0f, 0.03f);
+  EXPECT_NEAR(pos().x, 5.0f, 1e-3f);
+}
+
+TEST_F(ControllerTest, LookAxisTurnsTheBodyAndTiltsTheCameraWithinTheClamp) {
+  Transform* cam = &obj("Player/MainCamera")->transform();
+  EXPECT_EQ(cc->cameraPivot(), cam);
+  cc->lookAxis = Vec2(10, 0);   // 10 × 0.2 = 2 degrees a frame
+  frames(5);
+  EXPECT_NEAR(cc->yaw(), 10.0f, 1e-3f);
+  EXPECT_NEAR(cc->pitch(), 0.0f, 1e-3f);
+  cc->lookAxis = Vec2(0, 50);   // 10 degrees up a frame
+  frames(3);
+  EXPECT_NEAR(cc->pitch(), 30.0f, 1e-3f);
+  EXPECT_GT(cam->forward().y, 0.45f);
+  frames(10);
+  EXPECT_NEAR(cc->pitch(), cc->maximumPitch, 1e-3f);
+  cc->lookAxis = Vec2(0, -1000);
+  frames(1);
+  EXPECT_NEAR(cc->pitch(), cc->minimumPitch, 1e-3f);
+  EXPECT_LT(cam->forward().y, -0.9f);
+  // The body only yaws: walking goes where it faces, level.
+  cc->lookAxis = Vec2(0, 0);
+  cc->setYaw(90);
+  walk(0, 1, 1.0f);
+  EXPECT_NEAR(pos().x, 3.0f, 0.1f);
+  EXPECT_NEAR(pos().z, 0.0f, 0.02f);
+}
