@@ -31,18 +31,20 @@ float hash(int a, int b, int seed) {
 
 // Tiling fractal noise on the unit square, about -1..1. Frequencies are powers of two so
 // every octave wraps at the edges.
-float fbm(float u, float v, int baseFreq, int octaves, float seed) {
+// Separate frequencies along u and v stretch the grain (brushed metal, grass blades).
+float fbm2(float u, float v, int freqU, int freqV, int octaves, float seed) {
   float sum = 0, amp = 0.5f, norm = 0;
-  int f = baseFreq;
+  int fu = freqU, fv = freqV;
   for (int o = 0; o < octaves; ++o) {
-    int w = std::min(f, 256);
-    sum += amp * stb_perlin_noise3(u * float(f), v * float(f), seed + float(o) * 7.31f, w, w, 0);
+    sum += amp * stb_perlin_noise3(u * float(fu), v * float(fv), seed + float(o) * 7.31f, std::min(fu, 256), std::min(fv, 256), 0);
     norm += amp;
     amp *= 0.5f;
-    f *= 2;
+    fu *= 2;
+    fv *= 2;
   }
   return sum / norm;
 }
+float fbm(float u, float v, int baseFreq, int octaves, float seed) { return fbm2(u, v, baseFreq, baseFreq, octaves, seed); }
 
 using Shader = std::function<void(float u, float v, Rgb& c, float& h)>;
 
@@ -87,8 +89,8 @@ void genWood(ImageData& img, int size, float s) {
     float pu = fract(u * planks);
     // Board ends are staggered per plank.
     float offset = hash(idx, 0, int(s)) ;
-    float pv = fract(v + offset);
-    int seg = int(std::floor(v + offset));
+    float pv = fract(v * 2.0f + offset);
+    int seg = int(std::floor(v * 2.0f + offset)) % 2;   // the board across the wrap is the same board
     float var = hash(idx, seg, int(s) + 11);
     woodGrain(u, v, s + float(idx) * 3.0f, var, c, h);
     float gap = std::min(smooth(0.0f, 0.03f, pu), smooth(0.0f, 0.03f, 1 - pu));
@@ -136,7 +138,7 @@ void genWallpaper(ImageData& img, int size, float s) {
     float n = fbm(u, v, 8, 4, s) * 0.5f + 0.5f;
     c = mul(c, 0.85f + 0.2f * n);
     // Water damage: a brown tide line and darker, peeling lower part.
-    float damp = smooth(0.5f, 0.75f, fbm(u, v, 2, 4, s + 21.0f) * 0.5f + 0.5f + (0.35f - v) * 0.6f);
+    float damp = smooth(0.55f, 0.8f, fbm(u, v, 2, 4, s + 21.0f) * 0.5f + 0.5f);
     c = mix(c, Rgb{0.22f, 0.16f, 0.09f}, damp * 0.7f);
     c = mul(c, 1.0f - 0.3f * grime(u, v, s));
     h = 0.6f + 0.1f * pattern - 0.2f * damp;
@@ -182,7 +184,7 @@ void genBrick(ImageData& img, int size, float s) {
 
 void genMetal(ImageData& img, int size, float s, bool rusty) {
   fill(img, size, [&](float u, float v, Rgb& c, float& h) {
-    float brushed = fbm(u, v * 0.0625f, 32, 2, s) * 0.5f + 0.5f;
+    float brushed = fbm2(u, v, 32, 2, 2, s) * 0.5f + 0.5f;
     c = mix(Rgb{0.25f, 0.26f, 0.27f}, Rgb{0.42f, 0.43f, 0.44f}, brushed);
     float r = fbm(u, v, 4, 6, s + 5.0f) * 0.5f + 0.5f;
     float rust = rusty ? smooth(0.35f, 0.6f, r) : smooth(0.7f, 0.85f, r) * 0.5f;
@@ -221,7 +223,7 @@ void genDirt(ImageData& img, int size, float s, bool grass) {
     c = mix(Rgb{0.13f, 0.10f, 0.07f}, Rgb{0.28f, 0.22f, 0.15f}, n);
     c = mix(c, Rgb{0.35f, 0.33f, 0.30f}, pebble * 0.5f);
     if (grass) {
-      float blades = fbm(u, v * 0.25f, 64, 2, s + 6.0f) * 0.5f + 0.5f;
+      float blades = fbm2(u, v, 64, 16, 2, s + 6.0f) * 0.5f + 0.5f;
       float cover = smooth(0.35f, 0.6f, fbm(u, v, 4, 4, s + 12.0f) * 0.5f + 0.5f);
       c = mix(c, mix(Rgb{0.08f, 0.14f, 0.05f}, Rgb{0.20f, 0.27f, 0.10f}, blades), cover);
     }

@@ -87,26 +87,27 @@ void buildFillGeometry(const Vec4& r, FillMethod method, int origin, bool clockw
     else quadOf(r.x, r.y, r.x + r.z, r.y + h);
     return;
   }
-  // Radial: a wedge around a centre, angles counter-clockwise from +X (screen y up).
+  // Radial: a wedge around a centre, worked out in the unit square and then stretched onto the
+  // rect, so half of a gauge is half of its picture whatever its aspect.
+  const Vec4 unit{0, 0, 1, 1};
   Vec2 c;
   float lo, hi;
-  const float x0 = r.x, y0 = r.y, x1 = r.x + r.z, y1 = r.y + r.w;
   int o = ((origin % 4) + 4) % 4;
   if (method == FillMethod::Radial90) {
-    const Vec2 corners[4] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+    const Vec2 corners[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     const float los[4] = {0, -kPi / 2, -kPi, kPi / 2};
     c = corners[o];
     lo = los[o];
     hi = lo + kPi / 2;
   } else if (method == FillMethod::Radial180) {
-    const Vec2 mids[4] = {{(x0 + x1) / 2, y0}, {x0, (y0 + y1) / 2}, {(x0 + x1) / 2, y1}, {x1, (y0 + y1) / 2}};
+    const Vec2 mids[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
     const float los[4] = {0, -kPi / 2, -kPi, kPi / 2};
     c = mids[o];
     lo = los[o];
     hi = lo + kPi;
   } else {
     const float starts[4] = {-kPi / 2, 0, kPi / 2, kPi};
-    c = {(x0 + x1) / 2, (y0 + y1) / 2};
+    c = {0.5f, 0.5f};
     if (clockwise) { hi = starts[o]; lo = hi - 2 * kPi; }
     else { lo = starts[o]; hi = lo + 2 * kPi; }
   }
@@ -114,12 +115,12 @@ void buildFillGeometry(const Vec4& r, FillMethod method, int origin, bool clockw
   if (clockwise) { a1 = hi; a0 = hi - (hi - lo) * f; }
   else { a0 = lo; a1 = lo + (hi - lo) * f; }
 
-  // Boundary points in angle order: the wedge's two edges and the rect corners between them.
+  // Boundary points in angle order: the wedge's two edges and the square's corners between them.
   Vec2 pts[8];
   float angs[8];
   int n = 0;
-  angs[n] = a0; pts[n++] = rayToRect(r, c, a0);
-  const Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  angs[n] = a0; pts[n++] = rayToRect(unit, c, a0);
+  const Vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   for (const Vec2& k : corners) {
     Vec2 d = k - c;
     if (glm::length(d) < 1e-4f) continue;
@@ -128,11 +129,12 @@ void buildFillGeometry(const Vec4& r, FillMethod method, int origin, bool clockw
     while (a - 2 * kPi > a0) a -= 2 * kPi;
     if (a > a0 + 1e-5f && a < a1 - 1e-5f) { angs[n] = a; pts[n++] = k; }
   }
-  angs[n] = a1; pts[n++] = rayToRect(r, c, a1);
+  angs[n] = a1; pts[n++] = rayToRect(unit, c, a1);
   // Insertion sort of the middle points by angle.
   for (int i = 2; i < n - 1; ++i)
     for (int j = i; j > 1 && angs[j] < angs[j - 1]; --j) { std::swap(angs[j], angs[j - 1]); std::swap(pts[j], pts[j - 1]); }
-  for (int i = 0; i + 1 < n; ++i) tris.insert(tris.end(), {c, pts[i], pts[i + 1]});
+  auto place = [&](Vec2 q) { return Vec2(r.x + q.x * r.z, r.y + q.y * r.w); };
+  for (int i = 0; i + 1 < n; ++i) tris.insert(tris.end(), {place(c), place(pts[i]), place(pts[i + 1])});
 }
 
 Vec4 dropdownOptionRect(const Vec4& cr, int index) { return {cr.x, cr.y - cr.w * float(index + 1), cr.z, cr.w}; }
