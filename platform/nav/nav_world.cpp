@@ -516,6 +516,9 @@ bool NavWorld::setDestination(NavMeshAgent* a, const Vec3& target) {
   ag->targetReplan = false;
   ag->targetReplanTime = 0;
   ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+  // Corners at once, so that remainingDistance is right before the next update.
+  ag->ncorners = ag->corridor.findCorners(ag->cornerVerts, ag->cornerFlags, ag->cornerPolys,
+                                          DT_CROWDAGENT_MAX_CORNERS, query_, filter_);
   a->hasPath_ = true;
   a->arrived_ = false;
   a->destLogged_ = false;

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "../physics/physics_fixture.h"
+#include "platform/app/driver.h"
+#include "platform/core/log.h"
+#include "platform/nav/nav_mesh.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/physics/character_controller.h"
+
+using namespace bz;
+namespace fs = std::filesystem;
+
+class NavTest : public PhysicsTest {
+ protected:
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    cacheDir = fs::temp_directory_path() / ("bz_navcache_" + std::to_string(getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(cacheDir);
+    NavMesh::setCacheDirectory(cacheDir.string());
+  }
+  void TearDown() override {
+    PhysicsTest::TearDown();
+    NavMesh::clear();
+    NavMesh::setCacheDirectory("");
+    fs::remove_all(cacheDir);
+  }
+  NavMeshAgent* enemy() { return obj("Enemy")->getComponent<NavMeshAgent>(); }
+  Vec3 at(const char* path) { return obj(path)->transform().position(); }
+  fs::path cacheDir;
+};
+
+TEST_F(NavTest, AgentWalksAroundAWallToItsGoalAndStopsWithinStoppingDistance) {
+  load("NavHouse");
+  ASSERT_TRUE(NavMesh::hasMesh());
+  NavMeshAgent* a = enemy();
+  frames(1);
+  const Vec3 goal = at("Goal");
+  ASSERT_TRUE(a->setDestination(goal));
+  EXPECT_TRUE(a->hasPath());
+  EXPECT_FALSE(a->pathPending());
+  // The wall is between them: the way round through the gap at x > 6 is much longer.
+  EXPECT_GT(a->remainingDistance(), glm::length(goal - at("Enemy")) + 4.0f);
+
+  float maxX = -100;
+  bool crossedThroughWall = false;
+  float prevZ = at("Enemy").z;
+  for (int i = 0; i < 60 * 20; ++i) {
+    frames(1);
+    Vec3 p = at("Enemy");
+    maxX = std::max(maxX, p.x);
+    if ((prevZ < 0) != (p.z < 0) && p.x < 6.0f) crossedThroughWall = true;
+    prevZ = p.z;
+  }
+  Vec3 p = at("Enemy");
+  EXPECT_FALSE(crossedThroughWall);
+  EXPECT_GT(maxX, 6.0f);
+  EXPECT_LE(glm::length(Vec3(p.x - goal.x, 0, p.z - goal.z)), a->stoppingDistance + 0.1f);
+  EXPECT_LE(a->remainingDistance(), a->stoppingDistance + 0.01f);
+  EXPECT_LT(glm::length(a->velocity()), 0.05f);
+  EXPECT_TRUE(a->hasPath());
+  EXPECT_NEAR(p.y, 0.0f, 0.1f);
+}
+
+TEST_F(NavTest, SetDestinationRefusesUnreachableAndOffMeshPointsAndCrossesStairsAndDoorways) {
+  load("NavHouse");
+  NavMeshAgent* a = enemy();
+  frames(1);
+  EXPECT_FALSE(a->setDestination(at("House/Island") + Vec3(0, 0.1f, 0))) << "an island nobody can walk to";
+  EXPECT_FALSE(a->hasPath());
+  Log::clear();
+  EXPECT_FALSE(a->setDestination(Vec3(50, 0, 50)));
+  EXPECT_TRUE(Log::contains("NavMeshAgent on Enemy: destination (50, 0, 50) is off the navigation mesh"));
+  EXPECT_FALSE(a->hasPath());
+
+  // A refused destination leaves the current path alone.
+  ASSERT_TRUE(a->setDestination(Vec3(-5, 0, 2.5f)));
+  EXPECT_FALSE(a->setDestination(Vec3(50, 0, 50)));
+  EXPECT_TRUE(a->hasPath());
+  EXPECT_NEAR(a->destination().z, 2.5f, 0.05f);
+
+  // The door is left out of the bake: its doorway stays walkable while it is shut.
+  std::vector<Vec3> corners;
+  ASSERT_TRUE(NavMesh::calculatePath(Vec3(0, 0, 3), Vec3(0, 0, 7), corners));
+  for (const Vec3& c : corners) EXPECT_LT(std::abs(c.x), 0.6f);
+  // Up the stairs to the upper floor.
+  ASSERT_TRUE(NavMesh::calculatePath(Vec3(-5, 0, -2), Vec3(7, 2, -7), corners));
+  EXPECT_NEAR(corners.back().y, 2.0f, 0.15f);
+  EXPECT_TRUE(a->setDestination(Vec3(7, 2, -7)));
+  NavMeshHit hit;
+  EXPECT_TRUE(NavMesh::samplePosition(Vec3(0, 0.5f, 3), hit, 1.0f));
+  EXPECT_NEAR(hit.position.y, 0.0f, 0.1f);
+  EXPECT_FALSE(NavMesh::samplePosition(Vec3(0, 0.5f, 30), hit, 1.0f));
+}
+
+TEST_F(NavTest, HidingTheAgentAndShowingItAgainLeavesNoPathAndNotStopped) {
+  load("NavHouse");
+  NavMeshAgent* a = enemy();
+  frames(1);
+  ASSERT_TRUE(a->setDestination(at("Goal")));
+  frames(30);
+  a->isStopped = true;
+  frames(30);
+  obj("Enemy")->setActive(false);
+  frames(6);
+  obj("Enemy")->setActive(true);
+  frames(1);
+  EXPECT_FALSE(a->hasPath());
+  EXPECT_FALSE(a->isStopped);
+  EXPECT_FLOAT_EQ(a->remainingDistance(), 0.0f);
+  Vec3 p = at("Enemy");
+  frames(30);
+  EXPECT_LT(glm::length(at("Enemy") - p), 0.05f) << "no destination: stays where it is";
+  EXPECT_TRUE(a->setDestination(at("Goal")));
+  frames(30);
+  EXPECT_GT(glm::length(at("Enemy") - p), 0.5f);
+}
+
+TEST_F(NavTest, StoppedFlagHaltsTheAgentAndResetPathDropsIt) {
+  load("NavHouse");
+  NavMeshAgent* a = enemy();
+  frames(1);
+  ASSERT_TRUE(a->setDestination(at("Goal")));
+  frames(60);
+  EXPECT_GT(glm::length(a->velocity()), 2.0f);
+  a->isStopped = true;
+  frames(60);
+  EXPECT_LT(glm::length(a->velocity()), 0.05f);
+  Vec3 p = at("Enemy");
+  frames(30);
+  EXPECT_LT(glm::length(at("Enemy") - p), 0.01f);
+  EXPECT_TRUE(a->hasPath());
+  a->isStopped = false;
+  frames(30);
+  EXPECT_GT(glm::length(at("Enemy") - p), 0.5f);
+  a->resetPath();
+  EXPECT_FALSE(a->hasPath());
+  frames(60);
+  p = at("Enemy");
+  frames(30);
+  EXPECT_LT(glm::length(at("Enemy") - p), 0.01f);
+}
+
+TEST_F(NavTest, WarpMovesOntoTheMeshAndAgentsOffTheMeshAreLogged) {
+  load("NavHouse");
+  NavMeshAgent* a = enemy();
+  frames(1);
+  EXPECT_TRUE(a->warp(Vec3(0, 0.3f, 3)));
+  EXPECT_NEAR(at("Enemy").y, 0.0f, 0.1f);
+  EXPECT_NEAR(at("Enemy").z, 3.0f, 0.01f);
+  EXPECT_FALSE(a->warp(Vec3(40, 0, 40)));
+  EXPECT_TRUE(Log::contains("NavMeshAgent on Enemy: warp target"));
+
+  GameObject* lost = World::get().createObject("Lost");
+  lost->transform().setPosition(Vec3(40, 0, 40));
+  auto* la = lost->addComponent<NavMeshAgent>();
+  frames(2);
+  EXPECT_TRUE(Log::contains("NavMeshAgent on Lost is not on the navigation mesh"));
+  EXPECT_FALSE(la->setDestination(at("Goal")));
+  EXPECT_FALSE(la->isOnNavMesh());
+  // Moved onto the mesh, it joins it.
+  lost->transform().setPosition(Vec3(0, 0, 3));
+  frames(1);
+  EXPECT_TRUE(la->isOnNavMesh());
+  EXPECT_TRUE(la->setDestination(at("Goal")));
+}
+
+TEST_F(NavTest, SceneWithoutMarkedGeometryHasNoMeshAndAgentsSayTheyAreOffIt) {
+  load("NavEmpty");
+  EXPECT_FALSE(NavMesh::hasMesh());
+  auto* a = obj("Walker")->getComponent<NavMeshAgent>();
+  frames(2);
+  EXPECT_FALSE(a->setDestination(Vec3(1, 0, 1)));
+  EXPECT_TRUE(Log::contains("NavMeshAgent on Walker is not on the navigation mesh"));
+}
+
+TEST_F(NavTest, BakeIsCachedByContentAndTheSecondLoadDoesNotBakeAgain) {
+  int bakes = NavMesh::bakeCount(), loads = NavMesh::cacheLoadCount();
+  load("NavHouse");
+  EXPECT_EQ(NavMesh::bakeCount(), bakes + 1);
+  EXPECT_FALSE(NavMesh::lastFromCache());
+  const std::string file = NavMesh::lastCacheFile();
+  EXPECT_EQ(fs::path(file).parent_path(), cacheDir);
+  EXPECT_TRUE(fs::exists(file));
+  int polys = NavMesh::polygonCount();
+  EXPECT_GT(polys, 0);
+
+  load("NavHouse");
+  EXPECT_EQ(NavMesh::bakeCount(), bakes + 1);
+  EXPECT_EQ(NavMesh::cacheLoadCount(), loads + 1);
+  EXPECT_TRUE(NavMesh::lastFromCache());
+  EXPECT_EQ(NavMesh::lastCacheFile(), file);
+  EXPECT_EQ(NavMesh::polygonCount(), polys);
+  ASSERT_TRUE(enemy()->setDestination(at("Goal")));
+
+  // Other geometry or other settings: another bake.
+  obj("House/WallA")->transform().setPosition(Vec3(-2, 1.5f, 1));
+  EXPECT_TRUE(NavMesh::bakeScene());
+  EXPECT_EQ(NavMesh::bakeCount(), bakes + 2);
+  EXPECT_NE(NavMesh::lastCacheFile(), file);
+  NavMeshBuildSettings other;
+  other.agentRadius = 0.5f;
+  EXPECT_TRUE(NavMesh::bake(other));
+  EXPECT_EQ(NavMesh::bakeCount(), bakes + 3);
+
+  // A damaged cache file is baked over, not trusted.
+  obj("House/WallA")->transform().setPosition(Vec3(-2, 1.5f, 0));
+  { std::ofstream(file, std::ios::trunc) << "junk"; }
+  load("NavHouse");
+  EXPECT_EQ(NavMesh::bakeCount(), bakes + 4);
+  EXPECT_TRUE(NavMesh::hasMesh());
+}
+
+TEST_F(NavTest, DriverVerbsWalkTurnAndTeleportThePlayer) {
+  load("NavHouse");
+  frames(2);
+  GameObject* player = obj("Player");
+  auto run = [&](const std::string& script) {
+    Driver d;
+    std::string error;
+    EXPECT_TRUE(d.loadText(script, error)) << error;
+    for (int i = 0; i < 60 * 40 && d.tick(); ++i) frames(1);
+    EXPECT_FALSE(d.failed()) << d.failure();
+    return d.finished();
+  };
+  EXPECT_TRUE(run(R"([{"walk_to": "Goal", "timeout": 30}])"));
+  Vec3 p = player->transform().position(), goal = at("Goal");
+  EXPECT_LE(glm::length(Vec3(p.x - goal.x, 0, p.z - goal.z)), 0.35f);
+
+  EXPECT_TRUE(run(R"([{"teleport": [0, 0, 3]}, {"look_at": "House/Door"}])"));
+  auto* cc = player->getComponent<CharacterController>();
+  Vec3 eye = cc->cameraPivot()->position();
+  Vec3 toDoor = glm::normalize(at("House/Door") - eye);
+  EXPECT_GT(glm::dot(cc->cameraPivot()->forward(), toDoor), 0.999f);
+
+  EXPECT_TRUE(run(R"([{"teleport": [0, 0, -3]}, {"joystick": [0, -1], "seconds": 0.5}, {"frames": 5}])"));
+  EXPECT_LT(player->transform().position().z, -3.0f - 0.5f * cc->walkSpeed + 0.2f);
+
+  Driver bad;
+  std::string error;
+  ASSERT_TRUE(bad.loadText(R"([{"walk_to": [-6, 5.1, -8], "timeout": 2}])", error));
+  while (bad.tick()) frames(1);
+  EXPECT_TRUE(bad.failed());
+  EXPECT_NE(bad.failure().find("no path"), std::string::npos) << bad.failure();
+}
