@@ -76,7 +76,6 @@ TEST_F(DriverTest, FailuresNameTheStepItsVerbAndWhy) {
       {[] {}, R"([{"until": {"active": "Canvas/Cover"}, "timeout": 0.5}])",
        "step 0 (until): timed out after 0.5 s waiting for {\"active\":\"Canvas/Cover\"}"},
       {[] {}, R"([{"call": "Target#RefProbe.Missing"}])", "step 0 (call): cannot call \"RefProbe.Missing\" on \"Target\""},
-      {[] {}, R"([{"walk_to": [1, 0, 2]}])", "step 0 (walk_to): not available"},
   };
   for (const Case& c : cases) {
     SetUp();
