@@ -77,8 +77,8 @@ void AudioSource::OnEnable() {
 void AudioSource::OnDisable() {
   // A hidden source falls silent; shown again it starts over only if it plays on awake.
   stop();
-  oneShots_.clear();
   AudioDevice::releaseVoices(this);
+  oneShots_.clear();
 }
 
 void AudioSource::Update() { advance(Time::unscaledDeltaTime()); }

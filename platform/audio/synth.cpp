@@ -246,6 +246,7 @@ struct LaughSpec {
   const Vowel* last;
   float tailLen;     // the drawn-out last "haaa"
   bool wheeze;
+  float body = 0.06f;   // chest: weight of the low harmonics between the formants
 };
 
 Buffer laugh(const LaughSpec& sp) {
@@ -253,6 +254,7 @@ Buffer laugh(const LaughSpec& sp) {
   Voice v(sp.seed * 7 + 1);
   v.creak = sp.creak;
   v.tilt = sp.tilt;
+  v.body = sp.body;
   const float tailAt = 0.05f + sp.spacing * float(sp.syllables);
   const float total = tailAt + sp.tailLen + (sp.wheeze ? 0.7f : 0.2f) + 0.3f;
   Buffer b(size_t(samplesFor(total)), 0.0f);
@@ -319,7 +321,7 @@ Buffer laughOldWoman2() {
   return laugh({1313, 640, 0.35f, 6, 0.13f, 0.1f, 1.12f, 0.3f, 0.12f, 0.95f, &kVowelE, &kVowelA, 0.45f, false});
 }
 Buffer laughOldMan() {
-  return laugh({1414, 135, 0.3f, 7, 0.22f, 0.16f, 0.86f, 0.65f, 0.15f, 0.8f, &kVowelO, &kVowelA, 0.7f, true});
+  return laugh({1414, 135, 0.3f, 7, 0.22f, 0.16f, 0.86f, 0.65f, 0.15f, 0.8f, &kVowelO, &kVowelA, 0.7f, true, 0.35f});
 }
 
 Buffer scream() {

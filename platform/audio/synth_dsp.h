@@ -204,7 +204,7 @@ class Voice {
   explicit Voice(uint32_t seed) : rng_(seed) {
     for (auto& b : breath_) b.bandpass(1000, 4);
   }
-  float f0 = 200, voicing = 1, breath = 0.1f, tilt = 1.1f, creak = 0;
+  float f0 = 200, voicing = 1, breath = 0.1f, tilt = 1.1f, creak = 0, body = 0.06f;
   Vowel vowel{};
 
   float tick() {
@@ -213,7 +213,8 @@ class Voice {
       int n = std::min(kMaxHarm, int(6500.0f / std::max(40.0f, f0)));
       harmCount_ = n;
       for (int h = 1; h <= n; ++h)
-        weights_[h - 1] = formantGain(vowel, f0 * float(h)) / std::pow(float(h), tilt);
+        // The floor keeps the low harmonics a throat gives even between formants: body, not a whistle.
+        weights_[h - 1] = (formantGain(vowel, f0 * float(h)) + body) / std::pow(float(h), tilt);
       for (int i = 0; i < 4; ++i) breath_[i].bandpass(vowel.f[i], std::max(1.0f, vowel.f[i] / vowel.bw[i]));
     }
     phase_ += f0 / kRate;

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_device.h"
+#include "platform/core/world_fixture.h"
+
+using namespace bz;
+
+// What is heard, mixed by OpenAL Soft into our own buffer (no sound card needed).
+class LoopbackTest : public WorldTest {
+ protected:
+  AudioClip* tone = nullptr;
+  GameObject* ears = nullptr;
+  void SetUp() override {
+    WorldTest::SetUp();
+    if (!AudioDevice::openLoopback(44100)) GTEST_SKIP() << "no ALC_SOFT_loopback here";
+    AudioSource::setMasterVolume(1.0f);
+    AudioSource::setPaused(false);
+    auto c = std::make_unique<AudioClip>();
+    c->name = "loopback_tone";
+    c->samples.resize(44100);
+    for (size_t i = 0; i < c->samples.size(); ++i) c->samples[i] = int16_t(12000 * std::sin(6.2831853 * 440.0 * double(i) / 44100.0));
+    tone = Assets::add(std::move(c));
+    ears = World::get().createObject("Ears");
+    ears->addComponent<AudioListener>();
+  }
+  void TearDown() override {
+    WorldTest::TearDown();
+    AudioDevice::close();
+    AudioSource::setPaused(false);
+    AudioSource::setMasterVolume(1.0f);
+  }
+  AudioSource* speaker(Vec3 at, bool spatial) {
+    GameObject* o = World::get().createObject("Speaker");
+    o->transform().setPosition(at);
+    auto* s = o->addComponent<AudioSource>();
+    s->clip = tone;
+    s->loop = true;
+    s->spatialBlend = spatial ? 1.0f : 0.0f;
+    s->minDistance = 1.0f;
+    s->maxDistance = 100.0f;
+    return s;
+  }
+  // Runs a frame (the device mirror), then mixes 100 ms; returns RMS of left and right.
+  std::pair<double, double> listen() {
+    frames(1);
+    std::vector<float> mix(4410 * 2);
+    AudioDevice::render(mix.data(), 4410);   // the first block may ramp in
+    AudioDevice::render(mix.data(), 4410);
+    double l = 0, r = 0;
+    for (size_t i = 0; i < mix.size(); i += 2) { l += mix[i] * mix[i]; r += mix[i + 1] * mix[i + 1]; }
+    return {std::sqrt(l / 4410), std::sqrt(r / 4410)};
+  }
+  static double both(std::pair<double, double> p) { return p.first + p.second; }
+};
+
+TEST_F(LoopbackTest, PlayingSourceIsHeardAndStoppedOneIsNot) {
+  auto* s = speaker({0, 0, 0}, false);
+  EXPECT_LT(both(listen()), 1e-4);
+  s->play();
+  EXPECT_GT(both(listen()), 0.05);
+  s->stop();
+  EXPECT_LT(both(listen()), 1e-4);
+}
+
+// Each way of silencing the game must silence what is heard.
+struct Silencer { const char* label; void (*apply)(AudioSource*); };
+class LoopbackSilence : public LoopbackTest, public ::testing::WithParamInterface<Silencer> {};
+TEST_P(LoopbackSilence, Silences) {
+  auto* s = speaker({0, 0, 0}, false);
+  s->play();
+  ASSERT_GT(both(listen()), 0.05);
+  GetParam().apply(s);
+  EXPECT_LT(both(listen()), 1e-4);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LoopbackSilence,
+    ::testing::Values(Silencer{"mute", [](AudioSource* s) { s->mute = true; }},
+                      Silencer{"master_volume", [](AudioSource*) { AudioSource::setMasterVolume(0.0f); }},
+                      Silencer{"global_pause", [](AudioSource*) { AudioSource::setPaused(true); }},
+                      Silencer{"source_pause", [](AudioSource* s) { s->pause(); }},
+                      Silencer{"hidden", [](AudioSource* s) { s->gameObject()->setActive(false); }},
+                      Silencer{"volume_zero", [](AudioSource* s) { s->volume = 0.0f; }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(LoopbackTest, GlobalPauseResumesWhereItWas) {
+  auto* s = speaker({0, 0, 0}, false);
+  s->play();
+  listen();
+  AudioSource::setPaused(true);
+  EXPECT_LT(both(listen()), 1e-4);
+  AudioSource::setPaused(false);
+  EXPECT_GT(both(listen()), 0.05);
+}
+
+TEST_F(LoopbackTest, ThreeDSoundFallsOffWithDistance) {
+  auto* s = speaker({0, 0, 2}, true);
+  s->play();
+  const double near = both(listen());
+  s->transform()->setPosition({0, 0, 20});
+  const double far = both(listen());
+  // Inverse distance from minDistance 1: ten times the distance, a tenth of the level.
+  EXPECT_NEAR(far / near, 0.1, 0.03);
+}
+
+TEST_F(LoopbackTest, ListenerFollowsItsObjectAndRightIsRight) {
+  auto* s = speaker({3, 0, 0}, true);
+  s->play();
+  auto heard = listen();
+  EXPECT_GT(heard.second, heard.first * 1.5) << "+X is to the right of a listener facing +Z";
+  // Turn the ears round: now it is on the left.
+  ears->transform().setEulerAngles({0, 180, 0});
+  heard = listen();
+  EXPECT_GT(heard.first, heard.second * 1.5);
+  // Walk up to it: louder.
+  const double before = both(heard);
+  ears->transform().setPosition({2.5f, 0, 0});
+  EXPECT_GT(both(listen()), before * 1.5);
+}
+
+TEST_F(LoopbackTest, TwoDSoundIgnoresDistance) {
+  auto* s = speaker({0, 0, 50}, false);
+  s->play();
+  const double farAway = both(listen());
+  s->transform()->setPosition({0, 0, 1});
+  EXPECT_NEAR(both(listen()) / farAway, 1.0, 0.05);
+}
+
+TEST_F(LoopbackTest, VoicesGoBackToThePool) {
+  std::vector<AudioSource*> many;
+  for (int i = 0; i < 20; ++i) { many.push_back(speaker({0, 0, 0}, false)); many.back()->play(); }
+  listen();
+  EXPECT_EQ(AudioDevice::voicesInUse(), 20);
+  for (auto* s : many) s->stop();
+  listen();
+  EXPECT_EQ(AudioDevice::voicesInUse(), 0);
+  many[0]->playOneShot(tone);
+  listen();
+  EXPECT_EQ(AudioDevice::voicesInUse(), 1);
+  World::get().destroy(many[0]->gameObject());
+  listen();
+  EXPECT_EQ(AudioDevice::voicesInUse(), 0);
+}
