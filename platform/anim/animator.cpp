@@ -311,6 +311,7 @@ void Animator::OnDisable() {
 }
 
 void Animator::bind() {
+  bindings_.clear();   // parts may have been replaced while it was hidden
   for (const auto& st : ctrl_->states)
     if (st.clip) bindingsFor(st.clip);
 }
@@ -363,8 +364,11 @@ void Animator::fireEvents(const AnimationClip& clip, float from, float to, bool 
       if (!op->call(c, ev.arg))
         logError("animation event \"" + ev.function + "\" on " + go->path() + ": argument does not fit");
     }
-    if (!received)
+    // Logged once per animator and name: a walk cycle would otherwise repeat it every step.
+    if (!received && std::find(unreceived_.begin(), unreceived_.end(), ev.function) == unreceived_.end()) {
+      unreceived_.push_back(ev.function);
       logError("animation event \"" + ev.function + "\" of clip \"" + clip.name + "\" has no receiver on " + go->path());
+    }
     // The event may have hidden the object or switched the state: the rest of this pass is off.
     return serial == enterSerial_ && go->activeInHierarchy() && enabled();
   };

@@ -136,6 +136,7 @@ class Animator : public Component {
   std::vector<std::string> triggersSet_;
   std::map<const AnimationClip*, std::vector<Binding>> bindings_;
   uint64_t enterSerial_ = 0;
+  std::vector<std::string> unreceived_;   // event names already reported as having no receiver
 };
 
 }  // namespace bz
