@@ -601,7 +601,9 @@ void NavWorld::update(float dt) {
     a->arrived_ = a->hasPath_ && remainingDistance(a) <= std::max(a->stoppingDistance, 0.02f);
     applyParams(a);
   }
+  auto t0 = std::chrono::steady_clock::now();
   if (dt > 0) crowd_->update(dt, nullptr);
+  lastCrowdSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   for (NavMeshAgent* a : agents_) {
     if (a->idx_ < 0) continue;
     const dtCrowdAgent* ag = crowd_->getAgent(a->idx_);

@@ -56,6 +56,7 @@ class NavWorld {
   int bakes = 0, cacheLoads = 0;
   bool lastFromCache = false;
   double lastBakeSeconds = 0;
+  double lastCrowdSeconds = 0;   // inside DetourCrowd's update, last frame
   std::string lastCacheFile;
 
  private:

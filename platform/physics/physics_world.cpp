@@ -67,52 +67,32 @@ btTransform bodyPose(const Rigidbody& rb, const Vec3& com) {
 
 bool keyEqual(const Vec4& a, const Vec4& b) { return a == b; }
 
-// Closest point of a convex collider to p (world space), for overlap tests without Bullet's
-// pair machinery. Mesh colliders are not handled here.
-Vec3 closestPointOn(const Collider& c, const Vec3& p) {
-  const Transform& t = *c.transform();
-  Vec3 centre = t.transformPoint(c.center);
-  Quat r = t.rotation();
-  Vec3 s = absScale(t);
-  Vec3 local = glm::inverse(r) * (p - centre);
-  switch (c.kind()) {
-    case Collider::Kind::Box: {
-      Vec3 h = static_cast<const BoxCollider&>(c).size * s * 0.5f;
-      h = glm::abs(h);
-      Vec3 q = glm::clamp(local, -h, h);
-      return centre + r * q;
+// Whether a sphere touches a box, sphere or capsule shape placed at t (Bullet's data, so the
+// answer matches what the simulation sees). False for other shapes.
+bool sphereTouches(const btCollisionShape* shape, const btTransform& t, const btVector3& p, float r) {
+  switch (shape->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+      btVector3 l = (p - t.getOrigin()) * t.getBasis();
+      btVector3 q(std::clamp(float(l.x()), -float(h.x()), float(h.x())), std::clamp(float(l.y()), -float(h.y()), float(h.y())),
+                  std::clamp(float(l.z()), -float(h.z()), float(h.z())));
+      return (l - q).length2() <= r * r;
     }
-    case Collider::Kind::Sphere: {
-      float rad = static_cast<const SphereCollider&>(c).worldRadius();
-      float len = glm::length(local);
-      if (len <= rad) return p;
-      return centre + r * (local * (rad / len));
+    case SPHERE_SHAPE_PROXYTYPE: {
+      float rr = static_cast<const btSphereShape*>(shape)->getRadius() + r;
+      return (p - t.getOrigin()).length2() <= rr * rr;
     }
-    case Collider::Kind::Capsule: {
-      float rad, height;
-      int axis = 1;
-      if (auto* cc = dynamic_cast<const CharacterController*>(&c)) {
-        rad = cc->radius * std::max(s.x, s.z);
-        height = cc->height * s.y;
-      } else {
-        auto& cap = static_cast<const CapsuleCollider&>(c);
-        axis = std::clamp(cap.direction, 0, 2);
-        float other = 0;
-        for (int i = 0; i < 3; ++i) if (i != axis) other = std::max(other, s[i]);
-        rad = cap.radius * other;
-        height = cap.height * s[axis];
-      }
-      float half = std::max(0.0f, height * 0.5f - rad);
-      Vec3 seg{0, 0, 0};
-      seg[axis] = std::clamp(local[axis], -half, half);
-      Vec3 d = local - seg;
-      float len = glm::length(d);
-      if (len <= rad) return p;
-      return centre + r * (seg + d * (rad / len));
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      auto* cap = static_cast<const btCapsuleShape*>(shape);
+      btVector3 l = (p - t.getOrigin()) * t.getBasis();
+      int up = cap->getUpAxis();
+      float hh = cap->getHalfHeight();
+      l[up] -= std::clamp(float(l[up]), -hh, hh);
+      float rr = cap->getRadius() + r;
+      return l.length2() <= rr * rr;
     }
-    case Collider::Kind::Mesh: break;
+    default: return false;
   }
-  return centre;
 }
 
 }  // namespace
@@ -813,32 +793,6 @@ void PhysicsWorld::worldBounds(Vec3& center, float& radius) const {
 
 namespace {
 
-struct RayCallback : btCollisionWorld::RayResultCallback {
-  const PhysicsWorld* w;
-  uint32_t mask;
-  bool triggers;
-  Vec3 origin;
-  Collider* best = nullptr;
-  btVector3 normal{0, 1, 0};
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return w->objectPasses(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    Collider* c = w->colliderOf(r.m_collisionObject, child);
-    if (!w->colliderPasses(c, mask, triggers)) return m_closestHitFraction;
-    if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-    // A ray that starts inside a solid does not hit it (the camera inside the player).
-    if (c->containsPoint(origin)) return m_closestHitFraction;
-    m_closestHitFraction = r.m_hitFraction;
-    m_collisionObject = r.m_collisionObject;
-    best = c;
-    normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    return r.m_hitFraction;
-  }
-};
-
 struct AabbCollect : btBroadphaseAabbCallback {
   std::vector<const btCollisionObject*>* out;
   bool process(const btBroadphaseProxy* proxy) override {
@@ -916,6 +870,180 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 
 }  // namespace
 
+namespace {
+
+// Ray against one convex primitive in world space; tHit is the entry distance along the
+// unit direction. A ray that starts inside does not hit (tHit would be negative).
+bool rayBox(const btTransform& t, const btVector3& half, const btVector3& from, const btVector3& dir, float maxT,
+            float& tHit, btVector3& normal) {
+  const btMatrix3x3& b = t.getBasis();
+  btVector3 o = (from - t.getOrigin()) * b;   // transpose multiply: into the box frame
+  btVector3 d = dir * b;
+  float t0 = -1e30f, t1 = 1e30f;
+  int axis = -1;
+  float sign = 1;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(d[i]) < 1e-12f) {
+      if (o[i] < -half[i] || o[i] > half[i]) return false;
+      continue;
+    }
+    float inv = 1.0f / d[i];
+    float a = (-half[i] - o[i]) * inv, c = (half[i] - o[i]) * inv;
+    float s = -1;
+    if (a > c) { std::swap(a, c); s = 1; }
+    if (a > t0) { t0 = a; axis = i; sign = s; }
+    t1 = std::min(t1, c);
+    if (t0 > t1) return false;
+  }
+  if (axis < 0 || t0 < 0 || t0 > maxT) return false;
+  btVector3 n(0, 0, 0);
+  n[axis] = sign;
+  normal = b * n;
+  tHit = t0;
+  return true;
+}
+
+bool raySphere(const btVector3& c, float r, const btVector3& from, const btVector3& dir, float maxT, float& tHit,
+               btVector3& normal) {
+  btVector3 m = from - c;
+  float bq = m.dot(dir), cq = m.dot(m) - r * r;
+  if (cq < 0) return false;              // inside
+  if (bq > 0) return false;              // outside and pointing away
+  float disc = bq * bq - cq;
+  if (disc < 0) return false;
+  float th = -bq - std::sqrt(disc);
+  if (th < 0 || th > maxT) return false;
+  tHit = th;
+  normal = (from + dir * th - c) / r;
+  return true;
+}
+
+bool rayCapsule(const btTransform& t, int upAxis, float r, float halfHeight, const btVector3& from,
+                const btVector3& dir, float maxT, float& tHit, btVector3& normal) {
+  const btMatrix3x3& b = t.getBasis();
+  btVector3 o = (from - t.getOrigin()) * b;
+  btVector3 d = dir * b;
+  // Inside: no hit.
+  btVector3 q = o;
+  q[upAxis] -= std::clamp(float(o[upAxis]), -halfHeight, halfHeight);
+  if (q.length2() < r * r) return false;
+  float best = 1e30f;
+  btVector3 bestN;
+  // Side: infinite cylinder around the axis, limited to the straight part.
+  int a1 = (upAxis + 1) % 3, a2 = (upAxis + 2) % 3;
+  float A = d[a1] * d[a1] + d[a2] * d[a2];
+  if (A > 1e-12f) {
+    float B = o[a1] * d[a1] + o[a2] * d[a2];
+    float C = o[a1] * o[a1] + o[a2] * o[a2] - r * r;
+    float disc = B * B - A * C;
+    if (disc >= 0) {
+      float th = (-B - std::sqrt(disc)) / A;
+      float h = o[upAxis] + d[upAxis] * th;
+      if (th >= 0 && std::fabs(h) <= halfHeight) {
+        best = th;
+        bestN = o + d * th;
+        bestN[upAxis] = 0;
+      }
+    }
+  }
+  for (float end : {-halfHeight, halfHeight}) {
+    btVector3 c(0, 0, 0);
+    c[upAxis] = end;
+    float th;
+    btVector3 n;
+    if (raySphere(c, r, o, d, 1e30f, th, n) && th < best) {
+      best = th;
+      bestN = n;
+    }
+  }
+  if (best > maxT) return false;
+  tHit = best;
+  normal = b * bestN.normalized();
+  return true;
+}
+
+struct ClosestOneShape : btCollisionWorld::RayResultCallback {
+  btVector3 normal{0, 1, 0};
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+};
+
+}  // namespace
+
+// Candidates come from the broadphase tree; boxes, spheres and capsules are tested here
+// directly (Bullet's generic convex cast costs far more), triangle meshes by Bullet.
+struct PhysicsWorld::RayWalk : btBroadphaseRayCallback {
+  const PhysicsWorld* w;
+  uint32_t mask;
+  bool triggers;
+  btVector3 from, dir;
+  float maxT;
+  float best;
+  Collider* hit = nullptr;
+  btVector3 normal{0, 1, 0};
+
+  RayWalk(const btVector3& f, const btVector3& d, float len) : from(f), dir(d), maxT(len), best(len) {
+    m_rayDirectionInverse[0] = d[0] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[0];
+    m_rayDirectionInverse[1] = d[1] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[1];
+    m_rayDirectionInverse[2] = d[2] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[2];
+    m_signs[0] = m_rayDirectionInverse[0] < 0;
+    m_signs[1] = m_rayDirectionInverse[1] < 0;
+    m_signs[2] = m_rayDirectionInverse[2] < 0;
+    m_lambda_max = len;
+  }
+  void test(Collider* c, const btCollisionObject* o, const btCollisionShape* shape, const btTransform& t) {
+    if (!w->colliderPasses(c, mask, triggers)) return;
+    float th = 0;
+    btVector3 n;
+    bool got = false;
+    switch (shape->getShapeType()) {
+      case BOX_SHAPE_PROXYTYPE:
+        got = rayBox(t, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), from, dir, best, th, n);
+        break;
+      case SPHERE_SHAPE_PROXYTYPE:
+        got = raySphere(t.getOrigin(), static_cast<const btSphereShape*>(shape)->getRadius(), from, dir, best, th, n);
+        break;
+      case CAPSULE_SHAPE_PROXYTYPE: {
+        auto* cap = static_cast<const btCapsuleShape*>(shape);
+        got = rayCapsule(t, cap->getUpAxis(), cap->getRadius(), cap->getHalfHeight(), from, dir, best, th, n);
+        break;
+      }
+      default: {
+        ClosestOneShape cb;
+        btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), from + dir * best);
+        btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(o), shape, t, cb);
+        if (cb.hasHit() && !c->containsPoint(fromBt(from))) {
+          got = true;
+          th = cb.m_closestHitFraction * best;
+          n = cb.normal;
+        }
+      }
+    }
+    if (got && th < best) {
+      best = th;
+      hit = c;
+      normal = n;
+    }
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == kUserCollider) {
+      test(static_cast<Collider*>(o->getUserPointer()), o, o->getCollisionShape(), o->getWorldTransform());
+    } else if (o->getUserIndex() == kUserBody) {
+      auto* rb = static_cast<const Rigidbody*>(o->getUserPointer());
+      if (!rb->detectCollisions || !rb->compound_) return true;
+      for (size_t i = 0; i < rb->colliders_.size(); ++i)
+        test(rb->colliders_[i], o, rb->compound_->getChildShape(int(i)),
+             o->getWorldTransform() * rb->compound_->getChildTransform(int(i)));
+    }
+    return true;
+  }
+};
+
 bool PhysicsWorld::raycast(const Vec3& from, const Vec3& dir, float maxDistance, uint32_t mask,
                            QueryTriggerInteraction q, RaycastHit* hit) {
   sync(false);
@@ -929,22 +1057,33 @@ bool PhysicsWorld::raycast(const Vec3& from, const Vec3& dir, float maxDistance,
     worldBounds(c, r);
     dist = std::min(maxDistance, glm::length(from - c) + r + 1.0f);
   }
-  RayCallback cb;
-  cb.w = this;
-  cb.mask = mask;
-  cb.triggers = q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
-  cb.origin = from;
-  btVector3 a = toBt(from), b = toBt(from + d * dist);
-  world_->rayTest(a, b, cb);
-  if (!cb.best) return false;
+  bool triggers = q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+  btVector3 a = toBt(from), bd = toBt(d);
+  // Most rays end within a room: a short walk first keeps the candidate list small.
+  RayWalk walk(a, bd, std::min(dist, 8.0f));
+  walk.w = this;
+  walk.mask = mask;
+  walk.triggers = triggers;
+  broadphase_->rayTest(a, a + bd * walk.maxT, walk);
+  if (!walk.hit && dist > walk.maxT) {
+    RayWalk far(a, bd, dist);
+    far.w = this;
+    far.mask = mask;
+    far.triggers = triggers;
+    broadphase_->rayTest(a, a + bd * dist, far);
+    walk.hit = far.hit;
+    walk.best = far.best;
+    walk.normal = far.normal;
+  }
+  if (!walk.hit) return false;
   if (hit) {
-    hit->collider = cb.best;
-    hit->gameObject = cb.best->gameObject();
-    hit->transform = cb.best->transform();
-    hit->rigidbody = cb.best->attachedRigidbody();
-    hit->distance = cb.m_closestHitFraction * dist;
-    hit->point = from + d * hit->distance;
-    Vec3 n = fromBt(cb.normal);
+    hit->collider = walk.hit;
+    hit->gameObject = walk.hit->gameObject();
+    hit->transform = walk.hit->transform();
+    hit->rigidbody = walk.hit->attachedRigidbody();
+    hit->distance = walk.best;
+    hit->point = from + d * walk.best;
+    Vec3 n = fromBt(walk.normal);
     float nl = glm::length(n);
     hit->normal = nl > 1e-6f ? n / nl : -d;
   }
@@ -963,33 +1102,33 @@ int PhysicsWorld::overlapSphere(const Vec3& center, float radius, uint32_t mask,
   collect.out = &candidates;
   btVector3 r(radius, radius, radius);
   broadphase_->aabbTest(toBt(center) - r, toBt(center) + r, collect);
-  float r2 = radius * radius;
-  auto consider = [&](Collider* c) {
+  const btVector3 p = toBt(center);
+  auto consider = [&](Collider* c, const btCollisionObject* o, const btCollisionShape* shape, const btTransform& t) {
     if (!colliderPasses(c, mask, triggers)) return;
-    if (c->kind() == Collider::Kind::Mesh) {
-      querySphere_->setUnscaledRadius(std::max(radius, 1e-4f));
-      queryObject_->setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
-      ContactCollect cc;
-      cc.w = this;
-      cc.self = queryObject_.get();
-      cc.mask = mask;
-      cc.triggers = triggers;
-      std::vector<Collider*> found;
-      cc.out = &found;
-      world_->contactPairTest(queryObject_.get(), c->object_, cc);
-      if (!found.empty()) out.push_back(c);
-      return;
-    }
-    Vec3 p = closestPointOn(*c, center);
-    Vec3 d = p - center;
-    if (glm::dot(d, d) <= r2) out.push_back(c);
+    if (sphereTouches(shape, t, p, radius)) { out.push_back(c); return; }
+    if (shape->isConvex()) return;
+    // Triangle meshes: Bullet's own pair test.
+    querySphere_->setUnscaledRadius(std::max(radius, 1e-4f));
+    queryObject_->setWorldTransform(btTransform(btQuaternion::getIdentity(), p));
+    ContactCollect cc;
+    cc.w = this;
+    cc.self = queryObject_.get();
+    cc.mask = mask;
+    cc.triggers = triggers;
+    std::vector<Collider*> found;
+    cc.out = &found;
+    world_->contactPairTest(queryObject_.get(), const_cast<btCollisionObject*>(o), cc);
+    if (!found.empty()) out.push_back(c);
   };
   for (const btCollisionObject* o : candidates) {
-    if (o->getUserIndex() == kUserCollider) consider(static_cast<Collider*>(o->getUserPointer()));
-    else if (o->getUserIndex() == kUserBody) {
+    if (o->getUserIndex() == kUserCollider) {
+      consider(static_cast<Collider*>(o->getUserPointer()), o, o->getCollisionShape(), o->getWorldTransform());
+    } else if (o->getUserIndex() == kUserBody) {
       auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
-      if (!rb->detectCollisions) continue;
-      for (Collider* c : rb->colliders_) consider(c);
+      if (!rb->detectCollisions || !rb->compound_) continue;
+      for (size_t i = 0; i < rb->colliders_.size(); ++i)
+        consider(rb->colliders_[i], o, rb->compound_->getChildShape(int(i)),
+                 o->getWorldTransform() * rb->compound_->getChildTransform(int(i)));
     }
   }
   std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->slot_ < b->slot_; });

@@ -118,6 +118,7 @@ class PhysicsWorld {
   void setEntered(uint64_t key);
   void refilter(btCollisionObject* o, int group, int mask);
   void worldBounds(Vec3& center, float& radius) const;
+  struct RayWalk;
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;

@@ -222,3 +222,25 @@ TEST_F(PhysicsTest, BadSizesAndBodiesWithoutCollidersAreLoggedWithTheirPathAndLe
   steps(1);
   EXPECT_TRUE(Physics::raycast(Vec3(9, 5, 9), Vec3(0, -1, 0), 10.0f));
 }
+
+TEST_F(PhysicsTest, KinematicBodyReportsContactWithAStaticColliderOnce) {
+  load("Triggers");
+  GameObject* mover = obj("Mover");
+  // Driven into the gate, as the escape car is driven into "End".
+  for (int i = 0; i <= 30; ++i) {
+    mover->transform().setPosition(Vec3(0, 1, -3.0f - 0.1f * i));
+    steps(1);
+  }
+  EXPECT_EQ(count("Mover:Collision:Gate:End"), 1);
+  EXPECT_EQ(count("Gate:Collision:Mover:Player"), 1);
+}
+
+TEST_F(PhysicsTest, FallingBodysOwnTriggerVolumeReportsTheFloorItLandsOn) {
+  load("Triggers");
+  steps(60);
+  // The sensor belongs to the bottle's body: the bottle's components hear it, once.
+  EXPECT_EQ(count("Bottle:Enter:Floor"), 1);
+  EXPECT_EQ(count("Bottle:Exit:Floor"), 0);
+  EXPECT_GT(count("Bottle:Stay:Floor"), 10);
+  EXPECT_NEAR(obj("Bottle")->transform().position().y, 0.3f, 0.03f);
+}
