@@ -1,0 +1,19 @@
+#pragma once
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/ui/ui.h"
+
+// The look field: a screen region whose drag gives the look delta of each frame, in pixels
+// times speed (not scaled by frame time).
+class FixedTouchField : public bz::Component, public bz::PointerHandler {
+ public:
+  float speed = 1.1f;
+  bz::Vec2 TouchDist{0, 0};
+  bz::Vec2 PointerOld{0, 0};
+  int PointerId = 0;
+  bool Pressed = false;
+
+  void Update() override;
+  void OnPointerDown(const bz::PointerEvent& e) override;
+  void OnPointerUp(const bz::PointerEvent& e) override;
+};
