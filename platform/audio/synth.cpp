@@ -67,14 +67,14 @@ Buffer heartbeat() {
 Buffer doorCreakOpen() {
   Rng r(303);
   Buffer b(size_t(samplesFor(2.6f)), 0.0f);
-  mixAt(b, metalClick(r, 1900, 0.02f, 0.6f), 0.0f);
-  mixAt(b, metalClick(r, 1400, 0.03f, 0.4f), 0.035f);
+  mixAt(b, metalClick(r, 1900, 0.02f, 0.25f), 0.0f);
+  mixAt(b, metalClick(r, 1400, 0.03f, 0.18f), 0.035f);
   auto rate = [](float t) {
     float shape = t < 0.7f ? 90.0f + 300.0f * (t / 0.7f) : 390.0f - 170.0f * std::min(1.0f, (t - 0.7f) / 1.0f);
     return shape * (1.0f + 0.15f * std::sin(kTwoPi * 3.1f * t) + 0.07f * std::sin(kTwoPi * 7.3f * t));
   };
   auto amp = [](float t) { return smoothstep(0.0f, 0.15f, t) * (1.0f - smoothstep(1.45f, 1.75f, t)) * (0.7f + 0.3f * std::sin(kTwoPi * 1.3f * t)); };
-  mixAt(b, creak(r, 1.8f, rate, amp, 650.0f, 0.3f), 0.09f, 0.8f);
+  mixAt(b, creak(r, 1.8f, rate, amp, 650.0f, 0.08f), 0.09f, 0.8f);
   addReverb(b, 0.8f, 0.4f, 0.3f);
   return b;
 }

@@ -29,7 +29,8 @@ inline Buffer metalClick(Rng& r, float base, float decay, float gain = 1.0f) {
 template <class RateFn, class AmpFn>
 Buffer creak(Rng& r, float seconds, RateFn rate, AmpFn amp, float bodyHz = 600.0f, float jitter = 0.25f) {
   Buffer b(size_t(samplesFor(seconds)));
-  Biquad body[3], squeal;
+  Biquad body[3], squeal, tone;
+  tone.lowpass(5000);
   body[0].bandpass(bodyHz, 6);
   body[1].bandpass(bodyHz * 2.3f, 8);
   body[2].bandpass(bodyHz * 4.1f, 10);
@@ -42,11 +43,13 @@ Buffer creak(Rng& r, float seconds, RateFn rate, AmpFn amp, float bodyHz = 600.0
     float x = 0;
     if (phase >= 1.0f) {
       phase -= 1.0f;
-      x = r.range(0.4f, 1.0f);
+      x = r.range(0.7f, 1.0f);
       nextJitter = 1.0f + jitter * r.bi();
     }
     if ((i & 63) == 0) squeal.bandpass(std::clamp(hz * 5.0f, 300.0f, 6000.0f), 12);
-    float s = body[0].tick(x) * 1.0f + body[1].tick(x) * 0.7f + body[2].tick(x) * 0.4f + squeal.tick(x) * 0.5f;
+    // The raw pulse train carries the pitch of the slipping; the body colours it.
+    float s = body[0].tick(x) * 1.0f + body[1].tick(x) * 0.7f + body[2].tick(x) * 0.4f + squeal.tick(x) * 0.5f +
+              tone.tick(x) * 0.6f;
     b[i] = s * amp(t) * 4.0f;
   }
   return b;
