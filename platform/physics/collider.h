@@ -56,6 +56,8 @@ class Collider : public Component {
   btCollisionObject* object_ = nullptr;    // own object (static, trigger, controller), or null when in a body
   Rigidbody* body_ = nullptr;              // the body whose compound holds the shape
   int childIndex_ = -1;
+  Vec3 bodyLocalPos_{0, 0, 0};             // pose in the body's frame when the compound was built
+  Quat bodyLocalRot_{1, 0, 0, 0};
   uint64_t poseVersion_ = 0;
   Vec3 appliedScale_{1, 1, 1};
   Vec4 appliedKey_{0, 0, 0, 0};

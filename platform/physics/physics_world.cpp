@@ -444,6 +444,8 @@ void PhysicsWorld::rebuildBody(Rigidbody* rb) {
     c->shape_ = c->createShape(c->appliedScale_);
     c->shape_->setUserPointer(c);
     c->childIndex_ = int(i);
+    c->bodyLocalPos_ = locals[i].first;
+    c->bodyLocalRot_ = locals[i].second;
     c->poseVersion_ = c->transform()->version();
     btTransform local(toBt(locals[i].second), toBt(locals[i].first - com));
     rb->compound_->addChildShape(local, c->shape_);
@@ -506,10 +508,22 @@ void PhysicsWorld::pollColliders() {
       addCollider(c);
       continue;
     }
-    if (c->inert_ || c->body_) continue;
+    if (c->inert_) continue;
     uint64_t v = c->transform()->version();
     if (v == c->poseVersion_) continue;
     c->poseVersion_ = v;
+    if (Rigidbody* rb = c->body_) {
+      // A child collider that moved within its body (an animated part) reshapes the body.
+      if (c->transform() == rb->transform()) continue;
+      const Transform& bt = *rb->transform();
+      Quat rinv = glm::inverse(bt.rotation());
+      Vec3 lp = rinv * (c->transform()->transformPoint(c->center) - bt.position());
+      Quat lr = rinv * c->transform()->rotation();
+      if (glm::length(lp - c->bodyLocalPos_) > 1e-4f || std::fabs(glm::dot(lr, c->bodyLocalRot_)) < 1.0f - 1e-6f ||
+          absScale(*c->transform()) != c->appliedScale_)
+        rb->structureDirty_ = true;
+      continue;
+    }
     Vec3 s = absScale(*c->transform());
     if (s != c->appliedScale_) {
       detachCollider(c, true);
@@ -522,6 +536,8 @@ void PhysicsWorld::pollColliders() {
   }
   // Colliders added during the poll wait for the next sync; add them now.
   if (!pendingColliders_.empty()) sync(false);
+  for (Rigidbody* rb : bodies_)
+    if (rb->structureDirty_) rebuildBody(rb);
 }
 
 void PhysicsWorld::pollBodies() {
@@ -967,6 +983,7 @@ struct ClosestOneShape : btCollisionWorld::RayResultCallback {
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
     normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     return r.m_hitFraction;
   }

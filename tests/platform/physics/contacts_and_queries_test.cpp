@@ -244,3 +244,26 @@ TEST_F(PhysicsTest, FallingBodysOwnTriggerVolumeReportsTheFloorItLandsOn) {
   EXPECT_GT(count("Bottle:Stay:Floor"), 10);
   EXPECT_NEAR(obj("Bottle")->transform().position().y, 0.3f, 0.03f);
 }
+
+TEST_F(PhysicsTest, BodyMadeOfSeveralCollidersFallsAsOneAndKeepsTheirIdentity) {
+  load("Triggers");
+  steps(120);
+  GameObject* chair = obj("Chair");
+  GameObject* back = obj("Chair/Back");
+  EXPECT_NEAR(chair->transform().position().y, 0.1f, 0.03f);
+  RaycastHit hit;
+  Vec3 top = back->transform().position() + Vec3(0, 3, 0);
+  ASSERT_TRUE(Physics::raycast(top, Vec3(0, -1, 0), hit));
+  EXPECT_EQ(hit.gameObject, back);
+  EXPECT_EQ(hit.rigidbody, chair->getComponent<Rigidbody>());
+  EXPECT_NEAR(hit.point.y, chair->transform().position().y + 1.1f, 0.02f);
+  ASSERT_TRUE(Physics::raycast(chair->transform().position() + Vec3(0.3f, 3, 0.3f), Vec3(0, -1, 0), hit));
+  EXPECT_EQ(hit.gameObject, chair);
+
+  // Moving a part within the body reshapes the body.
+  back->transform().setLocalPosition(Vec3(0, 0.6f, 0.45f));
+  steps(1);
+  EXPECT_FALSE(Physics::raycast(top, Vec3(0, -1, 0), hit) && hit.gameObject == back);
+  ASSERT_TRUE(Physics::raycast(back->transform().position() + Vec3(0, 3, 0), Vec3(0, -1, 0), hit));
+  EXPECT_EQ(hit.gameObject, back);
+}

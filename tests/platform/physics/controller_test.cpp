@@ -4,6 +4,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/character_controller.h"
+#include "platform/physics/physics.h"
 
 using namespace bz;
 
@@ -107,4 +108,29 @@ TEST_F(ControllerTest, LookAxisTurnsTheBodyAndTiltsTheCameraWithinTheClamp) {
   walk(0, 1, 1.0f);
   EXPECT_NEAR(pos().x, 3.0f, 0.1f);
   EXPECT_NEAR(pos().z, 0.0f, 0.02f);
+}
+
+TEST_F(ControllerTest, WalksUpATriangleMeshRampThatRaysAlsoHit) {
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast(Vec3(20, 5, 1.5f), Vec3(0, -1, 0), hit));
+  EXPECT_EQ(hit.gameObject, obj("Ramp"));
+  EXPECT_NEAR(hit.point.y, 0.55f, 0.01f);
+  EXPECT_GT(hit.normal.y, 0.9f);
+  ASSERT_TRUE(Physics::raycast(Vec3(20, 5, 4), Vec3(0, -1, 0), hit));
+  EXPECT_NEAR(hit.point.y, 1.1f, 0.01f);
+
+  cc->teleport(Vec3(20, 0, -1));
+  walk(0, 1, 1.7f);
+  EXPECT_GT(pos().z, 3.3f);
+  EXPECT_NEAR(pos().y, 1.1f, 0.05f);
+  EXPECT_TRUE(cc->isGrounded());
+}
+
+TEST_F(ControllerTest, WalkingThroughATriggerVolumeReportsEnterAndExitOnBothSides) {
+  cc->teleport(Vec3(-5, 0, -6));
+  walk(0, 1, 2.0f);
+  EXPECT_GT(pos().z, -1.0f);
+  for (const char* e : {"Puddle:Enter:Player", "Puddle:Exit:Player", "Player:Enter:Puddle", "Player:Exit:Puddle"})
+    EXPECT_EQ(count(e), 1) << e;
+  EXPECT_GT(count("Puddle:Stay:Player"), 5);
 }
