@@ -6,14 +6,15 @@
 
 namespace bz {
 
+// Never destroyed: components torn down at process exit still take themselves off.
 ActiveList<Animator>& AnimSystem::animators() {
-  static ActiveList<Animator> list;
-  return list;
+  static auto* list = new ActiveList<Animator>;
+  return *list;
 }
 
 ActiveList<ParticleSystem>& AnimSystem::particleSystems() {
-  static ActiveList<ParticleSystem> list;
-  return list;
+  static auto* list = new ActiveList<ParticleSystem>;
+  return *list;
 }
 
 void AnimSystem::afterUpdate(float dt) {

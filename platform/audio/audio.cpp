@@ -15,9 +15,10 @@ namespace bz {
 namespace {
 float gMasterVolume = 1.0f;
 bool gPaused = false;
+// Never destroyed: sources still alive at process exit unregister into it.
 std::vector<AudioSource*>& registry() {
-  static std::vector<AudioSource*> r;
-  return r;
+  static auto* r = new std::vector<AudioSource*>;
+  return *r;
 }
 }  // namespace
 

@@ -27,9 +27,10 @@ struct DeviceState {
   std::vector<ALuint> buffers;   // every buffer we made, freed on close
 };
 
+// Never destroyed, so sources destroyed at process exit can still ask it.
 DeviceState& dev() {
-  static DeviceState d;
-  return d;
+  static auto* d = new DeviceState;
+  return *d;
 }
 
 // Our world is left-handed (+Z forward); OpenAL's is right-handed.

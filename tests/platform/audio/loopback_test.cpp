@@ -6,6 +6,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_device.h"
 #include "platform/core/world_fixture.h"
+#include "platform/render/camera.h"
 
 using namespace bz;
 
@@ -119,6 +120,20 @@ TEST_F(LoopbackTest, ListenerFollowsItsObjectAndRightIsRight) {
   const double before = both(heard);
   ears->transform().setPosition({2.5f, 0, 0});
   EXPECT_GT(both(listen()), before * 1.5);
+}
+
+TEST_F(LoopbackTest, EarsAreOnTheRenderedCamera) {
+  // The ears object faces away; the shown camera is what counts, and switching cameras moves the ears.
+  ears->transform().setEulerAngles({0, 180, 0});
+  GameObject* cam = World::get().createObject("InnerCamera");
+  cam->addComponent<Camera>();
+  auto* s = speaker({3, 0, 0}, true);
+  s->play();
+  auto heard = listen();
+  EXPECT_GT(heard.second, heard.first * 1.5) << "heard from the camera, which faces +Z";
+  cam->setActive(false);
+  heard = listen();
+  EXPECT_GT(heard.first, heard.second * 1.5) << "no camera shown: the listener object's ears";
 }
 
 TEST_F(LoopbackTest, TwoDSoundIgnoresDistance) {
