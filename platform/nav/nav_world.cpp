@@ -590,7 +590,7 @@ void NavWorld::update(float dt) {
       }
       continue;
     }
-    if (a->transform()->version() != a->writtenVersion_) {
+    if (a->updatePosition && a->transform()->version() != a->writtenVersion_) {
       // Moved by someone else: continue from there.
       bool had = a->hasPath_;
       Vec3 dest = a->destination_;

@@ -128,6 +128,7 @@ int CharacterController::move(const Vec3& motion) {
   PhysicsWorld& pw = PhysicsWorld::get();
   pw.sync(false);
   if (!isActiveAndEnabled() || !pw.registered(this)) return 0;
+  if (!std::isfinite(motion.x + motion.y + motion.z)) return 0;
   Transform& t = *transform();
   float r, h;
   Vec3 off;

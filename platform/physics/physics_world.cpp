@@ -530,7 +530,12 @@ void PhysicsWorld::pollColliders() {
       addCollider(c);
       continue;
     }
-    c->object_->setWorldTransform(shapePose(*c));
+    btTransform pose = shapePose(*c);
+    if (!std::isfinite(float(pose.getOrigin().x() + pose.getOrigin().y() + pose.getOrigin().z()))) {
+      logWarning(c->typeName() + " on " + c->gameObject()->path() + ": position is not a number; left where it was");
+      continue;
+    }
+    c->object_->setWorldTransform(pose);
     if (!c->mover_) promote(c);
     else world_->updateSingleAabb(c->object_);
   }
@@ -554,6 +559,10 @@ void PhysicsWorld::pollBodies() {
     if (v != rb->poseVersion_) {
       rb->poseVersion_ = v;
       btTransform t = bodyPose(*rb, rb->comOffset_);
+      if (!std::isfinite(float(t.getOrigin().x() + t.getOrigin().y() + t.getOrigin().z()))) {
+        logWarning("Rigidbody on " + rb->gameObject()->path() + ": position is not a number; left where it was");
+        continue;
+      }
       rb->body_->setWorldTransform(t);
       if (!rb->isKinematic) {
         rb->body_->setInterpolationWorldTransform(t);
