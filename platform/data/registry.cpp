@@ -240,6 +240,16 @@ bool callOperation(GameObject* target, std::string_view spec, const Value& arg) 
   const size_t dot = spec.rfind('.');
   const std::string_view typeName = dot == std::string_view::npos ? std::string_view{} : spec.substr(0, dot);
   const std::string_view opName = dot == std::string_view::npos ? spec : spec.substr(dot + 1);
+  // Buttons show and hide panels directly: "GameObject.SetActive" with a bool argument.
+  if (typeName == "GameObject" && opName == "SetActive") {
+    Value v;
+    if (!coerceValue(arg, ArgKind::Bool, v)) {
+      logError("\"GameObject.SetActive\" on " + target->path() + " needs a bool argument");
+      return false;
+    }
+    target->setActive(std::get<bool>(v));
+    return true;
+  }
   for (auto& c : target->components()) {
     const TypeInfo* t = c->typeInfo();
     if (!t) continue;
