@@ -123,7 +123,8 @@ void setPausedState(ALuint id, bool wantPaused) {
   ALint st = 0;
   alGetSourcei(id, AL_SOURCE_STATE, &st);
   if (wantPaused && st == AL_PLAYING) alSourcePause(id);
-  else if (!wantPaused && st == AL_PAUSED) alSourcePlay(id);
+  // A voice started during a pause is still AL_INITIAL (pausing it was a no-op).
+  else if (!wantPaused && (st == AL_PAUSED || st == AL_INITIAL)) alSourcePlay(id);
 }
 
 }  // namespace
@@ -221,7 +222,8 @@ void AudioDevice::sync(const Vec3& listenerPos, const Vec3& fwd, const Vec3& up)
           alSourcei(id, AL_LOOPING, s->loop ? AL_TRUE : AL_FALSE);
           placeVoice(id, *s, s->volume);
           alSourcef(id, AL_SEC_OFFSET, s->time_);
-          alSourcePlay(id);
+          // Started during a pause: left unplayed until the pause ends, not a blip and then silence.
+          if (!globalPause && !s->paused_) alSourcePlay(id);
         }
         s->deviceSerial_ = s->playSerial_;
       }
@@ -244,7 +246,7 @@ void AudioDevice::sync(const Vec3& listenerPos, const Vec3& fwd, const Vec3& up)
         alSourcei(o.backendSource, AL_LOOPING, AL_FALSE);
         placeVoice(o.backendSource, *s, s->volume * o.volume);
         alSourcef(o.backendSource, AL_SEC_OFFSET, o.time);
-        alSourcePlay(o.backendSource);
+        if (!globalPause) alSourcePlay(o.backendSource);
       } else {
         placeVoice(o.backendSource, *s, s->volume * o.volume);
       }

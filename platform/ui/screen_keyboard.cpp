@@ -103,9 +103,10 @@ void ScreenKeyboard::build() {
   addKey("done", "Done", 0, kPanelH - 130 - 4 * (kKeyH + kGap), 480, kWideKeyColor);
 }
 
-ScreenKeyboard* ScreenKeyboard::open(const std::string& startText) {
+ScreenKeyboard* ScreenKeyboard::open(const std::string& startText, InputField* into) {
   ScreenKeyboard* kb = create();
   kb->text = startText;
+  kb->into_ = into;
   kb->done = false;
   kb->openedFromCode_ = true;
   kb->gameObject()->setActive(true);
@@ -115,12 +116,15 @@ ScreenKeyboard* ScreenKeyboard::open(const std::string& startText) {
 void ScreenKeyboard::hide() {
   if (!gKeyboard) return;
   gKeyboard->openedFromCode_ = false;
+  gKeyboard->into_ = nullptr;
   gKeyboard->gameObject()->setActive(false);
 }
 
 InputField* ScreenKeyboard::target() const {
   UiSystem* ui = UiSystem::get();
-  return ui ? ui->focused() : nullptr;
+  if (InputField* f = ui ? ui->focused() : nullptr) return f;
+  if (into_ && into_->gameObject()->activeInHierarchy()) return into_;
+  return nullptr;
 }
 
 GameObject* ScreenKeyboard::keyObject(std::string_view key) const {
@@ -161,6 +165,16 @@ void ScreenKeyboardSystem::beginFrame() {
     // Hidden or submitted: it no longer takes typing.
     ui->focus(nullptr);
     f = nullptr;
+  }
+  // A keyboard opened for a field types into it even when nothing has the focus.
+  if (!f && ScreenKeyboard::visible() && gKeyboard->openedFromCode_) {
+    if (InputField* t = gKeyboard->target()) {
+      if (const std::string& typed = Input::inputString(); !typed.empty()) t->appendText(typed);
+      if (Input::getKeyDown("backspace")) t->backspace();
+      if (gKeyboard->preview_) gKeyboard->preview_->text = t->text;
+      if (Input::getKeyDown("return")) gKeyboard->press("done");
+      return;
+    }
   }
   // The physical keyboard types into the focused field on every device.
   if (f && f->isInteractable()) {

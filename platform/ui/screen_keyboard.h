@@ -19,8 +19,9 @@ class Text;
 class ScreenKeyboard : public Component {
  public:
   // Shows the keyboard (on every device) with `text` as its starting text; typing goes to the
-  // focused input field, else into the keyboard's own text. Returns the handle.
-  static ScreenKeyboard* open(const std::string& text = "");
+  // focused input field, else to `into` when given, else into the keyboard's own text. Returns
+  // the handle.
+  static ScreenKeyboard* open(const std::string& text = "", InputField* into = nullptr);
   static ScreenKeyboard* instance();   // nullptr until first needed
   static bool visible();
   static void hide();
@@ -49,6 +50,7 @@ class ScreenKeyboard : public Component {
   Text* preview_ = nullptr;
   GameObject* panel_ = nullptr;
   bool openedFromCode_ = false;
+  InputField* into_ = nullptr;
 };
 
 // Desktop typing into the focused field, and showing/hiding the keyboard with the focus.

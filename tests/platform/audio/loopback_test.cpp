@@ -97,6 +97,16 @@ TEST_F(LoopbackTest, GlobalPauseResumesWhereItWas) {
   EXPECT_GT(both(listen()), 0.05);
 }
 
+TEST_F(LoopbackTest, SoundStartedDuringThePauseWaitsForItsEnd) {
+  AudioSource::setPaused(true);
+  auto* s = speaker({0, 0, 0}, false);
+  s->play();
+  s->playOneShot(tone);
+  EXPECT_LT(both(listen()), 1e-4);
+  AudioSource::setPaused(false);
+  EXPECT_GT(both(listen()), 0.05);
+}
+
 TEST_F(LoopbackTest, ThreeDSoundFallsOffWithDistance) {
   auto* s = speaker({0, 0, 2}, true);
   s->play();

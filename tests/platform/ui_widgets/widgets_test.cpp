@@ -189,6 +189,18 @@ TEST_F(KeyboardTest, DesktopTypesWithThePhysicalKeyboard) {
   EXPECT_EQ(field->text, "ab") << "after submitting, typing goes nowhere";
 }
 
+TEST_F(KeyboardTest, OpenedForAFieldTypesIntoItWithoutTheFocus) {
+  // Opened from a button: the button took the touch, the field has no focus.
+  ScreenKeyboard::open("", field);
+  inputFrame([] {});
+  tapKey("3");
+  inputFrame([] { Input::addText("z"); });
+  EXPECT_EQ(field->text, "3z");
+  tapKey("done");
+  EXPECT_EQ(submitted, std::vector<std::string>{"3z"});
+  EXPECT_FALSE(ScreenKeyboard::visible());
+}
+
 TEST_F(KeyboardTest, OpenedFromCodeTypesIntoItsOwnText) {
   ScreenKeyboard* kb = ScreenKeyboard::open("");
   inputFrame([] {});
