@@ -1,0 +1,225 @@
+#include "platform/ads_sdk/ad_network.h"
+
+#include <algorithm>
+
+#include "platform/app/app.h"
+#include "platform/app/files.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/data/assets.h"
+
+namespace bz::ads {
+
+namespace {
+constexpr size_t kHistoryCap = 400;
+
+// The stand-in's own settings keys are read as strings so that a bad value falls back.
+template <class T> void take(const nlohmann::json& j, const char* key, T& out) {
+  if (!j.is_object() || !j.contains(key)) return;
+  try {
+    out = j.at(key).get<T>();
+  } catch (const nlohmann::json::exception&) {
+    logWarning(std::string("ads network: \"") + key + "\" has the wrong type; default kept");
+  }
+}
+
+void fromJson(const nlohmann::json& j, UnitBehaviour& b) {
+  take(j, "fill", b.fill);
+  take(j, "empty", b.empty);
+  take(j, "latency", b.latency);
+  take(j, "error_code", b.errorCode);
+  take(j, "error", b.error);
+  take(j, "duration", b.duration);
+  take(j, "reward_amount", b.rewardAmount);
+  take(j, "reward_type", b.rewardType);
+  take(j, "paid_micros", b.paidMicros);
+  take(j, "currency", b.currency);
+  take(j, "paid_at", b.paidAt);
+  take(j, "viewer", b.viewer);
+  take(j, "gives_up_after", b.givesUpAfter);
+  take(j, "expires_after", b.expiresAfter);
+  take(j, "show_fails", b.showFails);
+  take(j, "clicks", b.clicks);
+  take(j, "adapter", b.adapter);
+}
+
+void fromSettings(const std::string& prefix, UnitBehaviour& b) {
+  auto key = [&](const char* k) { return prefix + k; };
+  b.fill = Settings::getBool(key("fill"), b.fill);
+  b.empty = Settings::getBool(key("empty"), b.empty);
+  b.latency = std::max(0.0f, Settings::getFloat(key("latency"), b.latency));
+  b.errorCode = int(Settings::getFloat(key("error_code"), float(b.errorCode)));
+  if (Settings::has(key("error"))) b.error = Settings::get(key("error"));
+  b.duration = std::max(0.0f, Settings::getFloat(key("duration"), b.duration));
+  b.rewardAmount = Settings::getFloat(key("reward_amount"), float(b.rewardAmount));
+  if (Settings::has(key("reward_type"))) b.rewardType = Settings::get(key("reward_type"));
+  b.paidMicros = int64_t(Settings::getFloat(key("paid_micros"), float(b.paidMicros)));
+  if (Settings::has(key("currency"))) b.currency = Settings::get(key("currency"));
+  if (Settings::has(key("paid_at"))) b.paidAt = Settings::get(key("paid_at"));
+  if (Settings::has(key("viewer"))) b.viewer = Settings::get(key("viewer"));
+  b.givesUpAfter = std::max(0.0f, Settings::getFloat(key("gives_up_after"), b.givesUpAfter));
+  b.expiresAfter = Settings::getFloat(key("expires_after"), b.expiresAfter);
+  b.showFails = Settings::getBool(key("show_fails"), b.showFails);
+  b.clicks = Settings::getBool(key("clicks"), b.clicks);
+  if (Settings::has(key("adapter"))) b.adapter = Settings::get(key("adapter"));
+}
+
+void sanitise(UnitBehaviour& b) {
+  if (b.paidAt != "open" && b.paidAt != "reward" && b.paidAt != "close") {
+    logWarning("ads network: paid_at \"" + b.paidAt + "\" is not open, reward or close; using open");
+    b.paidAt = "open";
+  }
+  if (b.viewer != "watch" && b.viewer != "early" && b.viewer != "none") {
+    logWarning("ads network: viewer \"" + b.viewer + "\" is not watch, early or none; using watch");
+    b.viewer = "watch";
+  }
+  b.latency = std::max(0.0f, b.latency);
+  b.duration = std::max(0.0f, b.duration);
+}
+}  // namespace
+
+const char* adFormatName(AdFormat f) {
+  switch (f) {
+    case AdFormat::Banner: return "banner";
+    case AdFormat::Interstitial: return "interstitial";
+    case AdFormat::Rewarded: return "rewarded";
+    case AdFormat::AppOpen: return "app open";
+  }
+  return "?";
+}
+
+AdNetwork& AdNetwork::get() {
+  static AdNetwork n;
+  return n;
+}
+
+void AdNetwork::loadConfig() {
+  if (configLoaded_) return;
+  configLoaded_ = true;
+  config_ = nlohmann::json::object();
+  const std::string path = Settings::has("ads.config") ? Settings::get("ads.config") : assetPath("ads/network.json");
+  std::string text;
+  if (!readFile(path, text)) {
+    logWarning("ads network: no configuration at " + path + "; every unit fills with the defaults");
+    return;
+  }
+  try {
+    config_ = nlohmann::json::parse(text);
+    if (!config_.is_object()) throw nlohmann::json::type_error::create(302, "not an object", nullptr);
+  } catch (const nlohmann::json::exception& e) {
+    logError("ads network: " + path + " cannot be read (" + e.what() + "); every unit fills with the defaults");
+    config_ = nlohmann::json::object();
+  }
+}
+
+UnitBehaviour AdNetwork::behaviourFor(const std::string& id) {
+  loadConfig();
+  UnitBehaviour b;
+  if (config_.contains("defaults")) fromJson(config_["defaults"], b);
+  if (config_.contains("units") && config_["units"].is_object() && config_["units"].contains(id)) fromJson(config_["units"][id], b);
+  fromSettings("ads.default.", b);
+  fromSettings("ads." + id + ".", b);
+  sanitise(b);
+  return b;
+}
+
+float AdNetwork::initLatency() {
+  loadConfig();
+  float l = 0.3f;
+  take(config_, "init_latency", l);
+  return std::max(0.0f, Settings::getFloat("ads.init_latency", l));
+}
+
+InitializationStatus AdNetwork::adapterStatuses() {
+  loadConfig();
+  InitializationStatus s;
+  nlohmann::json adapters = config_.value("adapters", nlohmann::json::object());
+  if (!adapters.is_object()) adapters = nlohmann::json::object();
+  for (auto it = adapters.begin(); it != adapters.end(); ++it) {
+    AdapterStatus a;
+    const std::string state = it.value().is_string() ? it.value().get<std::string>() : "ready";
+    a.initializationState = state == "not_ready" ? AdapterState::NotReady : AdapterState::Ready;
+    a.description = state == "not_ready" ? "Adapter timed out." : "Ready.";
+    s.adapterStatusMap[it.key()] = a;
+  }
+  // --set ads.adapter.<name>=ready|not_ready adds or changes one.
+  for (auto& [name, st] : s.adapterStatusMap) {
+    const std::string v = Settings::get("ads.adapter." + name);
+    if (v == "ready" || v == "not_ready") st.initializationState = v == "ready" ? AdapterState::Ready : AdapterState::NotReady;
+  }
+  if (s.adapterStatusMap.empty()) s.adapterStatusMap["BelzoraTestNetwork"] = {AdapterState::Ready, "Ready.", 0};
+  return s;
+}
+
+double AdNetwork::now() const { return double(Time::unscaledTime()); }
+
+void AdNetwork::post(float delay, std::function<void()> fn) {
+  pending_.push_back({now() + std::max(0.0f, delay), ++seq_, std::move(fn)});
+}
+
+void AdNetwork::deliver() {
+  if (pending_.empty()) return;
+  const double t = now() + 1e-6;
+  due_.clear();
+  auto split = std::stable_partition(pending_.begin(), pending_.end(), [t](const Pending& p) { return p.due > t; });
+  std::move(split, pending_.end(), std::back_inserter(due_));
+  pending_.erase(split, pending_.end());
+  std::sort(due_.begin(), due_.end(), [](const Pending& a, const Pending& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+  // Callbacks may post more; those wait for the next frame.
+  std::vector<Pending> running;
+  running.swap(due_);
+  for (auto& p : running) p.fn();
+  running.clear();
+  if (due_.capacity() < running.capacity()) due_.swap(running);
+}
+
+void AdNetwork::record(std::string what, std::string format, const std::string& id, std::string outcome) {
+  if (history_.size() >= kHistoryCap) history_.pop_front();
+  history_.push_back({now(), std::move(what), std::move(format), id, std::move(outcome)});
+}
+
+std::vector<AdNetwork::Record> AdNetwork::historyOf(const std::string& what, const std::string& id) const {
+  std::vector<Record> out;
+  for (auto& r : history_)
+    if (r.what == what && (id.empty() || r.adUnitId == id)) out.push_back(r);
+  return out;
+}
+
+nlohmann::json AdNetwork::dump() const {
+  nlohmann::json j;
+  nlohmann::json requests = nlohmann::json::array(), shows = nlohmann::json::array(), events = nlohmann::json::array();
+  for (auto& r : history_) {
+    nlohmann::json e = {{"time", r.time}, {"format", r.format}, {"adUnitId", r.adUnitId}, {"outcome", r.outcome}};
+    (r.what == "request" ? requests : r.what == "show" ? shows : events).push_back(std::move(e));
+  }
+  j["requests"] = std::move(requests);
+  j["shows"] = std::move(shows);
+  j["events"] = std::move(events);
+  j["pendingCallbacks"] = pending_.size();
+  return j;
+}
+
+void AdNetwork::addTicker(std::weak_ptr<void> owner, std::function<bool()> tick) {
+  tickers_.push_back({std::move(owner), std::move(tick), false});
+}
+
+void AdNetwork::tickOverlays() {
+  if (tickers_.empty()) return;
+  for (Ticker& t : tickers_) {
+    auto keep = t.owner.lock();
+    t.done = !keep || !t.tick();
+  }
+  tickers_.erase(std::remove_if(tickers_.begin(), tickers_.end(), [](const Ticker& t) { return t.done; }), tickers_.end());
+}
+
+void AdNetwork::reset() {
+  pending_.clear();
+  due_.clear();
+  history_.clear();
+  tickers_.clear();
+  configLoaded_ = false;
+  config_ = nlohmann::json::object();
+}
+
+}  // namespace bz::ads
