@@ -10,6 +10,8 @@
 #include <fstream>
 #include <unordered_set>
 
+#include <unistd.h>
+
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
@@ -330,7 +332,7 @@ bool NavWorld::bake(const NavMeshBuildSettings& s) {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   std::filesystem::path tmp = file;
-  tmp += ".tmp";
+  tmp += ".tmp" + std::to_string(::getpid());   // two processes may bake the same mesh at once
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     uint32_t hdr[2] = {kCacheMagic, kCacheVersion};

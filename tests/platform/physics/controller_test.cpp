@@ -57,6 +57,17 @@ TEST_F(ControllerTest, ClimbsStairsButNotALedgeTallerThanItsStep) {
   EXPECT_GT(pos().z, 3.0f);
   EXPECT_NEAR(pos().y, 0.8f, 0.05f);
   EXPECT_TRUE(cc->isGrounded());
+  // And back down, on the steps all the way (no falling off each one).
+  int airborne = 0;
+  Input::setAxis("Vertical", Input::Source::Driver, -1);
+  for (int i = 0; i < 100; ++i) {
+    steps(1);
+    airborne += !cc->isGrounded();
+  }
+  Input::setAxis("Vertical", Input::Source::Driver, 0);
+  EXPECT_LT(pos().z, 0.5f);
+  EXPECT_NEAR(pos().y, 0.0f, 0.03f);
+  EXPECT_LE(airborne, 3);
 
   cc->teleport(Vec3(-10, 0, 0));
   walk(0, 1, 2.0f);
