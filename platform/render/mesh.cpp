@@ -71,8 +71,10 @@ void cap(MeshData& m, float y, float r, bool top, int segments) {
   }
 }
 
-void buildCylinder(MeshData& m) {
-  const int seg = 24;
+const int kSegments[3] = {24, 12, 8};
+
+void buildCylinder(MeshData& m, int detail) {
+  const int seg = kSegments[detail];
   lathe(m, {{-1, 0.5f, 0, 1, 0}, {1, 0.5f, 0, 1, 1}}, seg);
   cap(m, 1, 0.5f, true, seg);
   cap(m, -1, 0.5f, false, seg);
@@ -86,17 +88,19 @@ void sphereRings(std::vector<Ring>& rings, float centreY, float r, float a0, flo
   }
 }
 
-void buildSphere(MeshData& m) {
+void buildSphere(MeshData& m, int detail) {
+  const int rows[3] = {16, 8, 6};
   std::vector<Ring> rings;
-  sphereRings(rings, 0, 0.5f, -kPi / 2, kPi / 2, 16, 0, 1);
-  lathe(m, rings, 24);
+  sphereRings(rings, 0, 0.5f, -kPi / 2, kPi / 2, rows[detail], 0, 1);
+  lathe(m, rings, kSegments[detail]);
 }
 
-void buildCapsule(MeshData& m) {
+void buildCapsule(MeshData& m, int detail) {
+  const int rows[3] = {8, 4, 3};
   std::vector<Ring> rings;
-  sphereRings(rings, -0.5f, 0.5f, -kPi / 2, 0, 8, 0, 0.25f);
-  sphereRings(rings, 0.5f, 0.5f, 0, kPi / 2, 8, 0.75f, 1);
-  lathe(m, rings, 24);
+  sphereRings(rings, -0.5f, 0.5f, -kPi / 2, 0, rows[detail], 0, 0.25f);
+  sphereRings(rings, 0.5f, 0.5f, 0, kPi / 2, rows[detail], 0.75f, 1);
+  lathe(m, rings, kSegments[detail]);
 }
 
 }  // namespace
@@ -114,14 +118,15 @@ bool isPrimitiveName(std::string_view n) {
   return n == "box" || n == "cube" || n == "plane" || n == "quad" || n == "cylinder" || n == "sphere" || n == "capsule";
 }
 
-bool buildPrimitive(std::string_view name, MeshData& out) {
+bool buildPrimitive(std::string_view name, MeshData& out, int detail) {
   out = MeshData{};
+  detail = detail < 0 ? 0 : detail > 2 ? 2 : detail;
   if (name == "box" || name == "cube") buildBox(out);
   else if (name == "plane") addQuad(out, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, -0.5f}, {0, 1, 0});
   else if (name == "quad") addQuad(out, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1});
-  else if (name == "cylinder") buildCylinder(out);
-  else if (name == "sphere") buildSphere(out);
-  else if (name == "capsule") buildCapsule(out);
+  else if (name == "cylinder") buildCylinder(out, detail);
+  else if (name == "sphere") buildSphere(out, detail);
+  else if (name == "capsule") buildCapsule(out, detail);
   else return false;
   out.computeBounds();
   return true;
@@ -157,13 +162,13 @@ void destroyMesh(GpuMesh& m) {
   m = GpuMesh{};
 }
 
-const GpuMesh* MeshCache::get(std::string_view name) {
+const GpuMesh* MeshCache::get(std::string_view name, int detail) {
   for (auto& e : entries_)
-    if (e.name == name) return e.mesh.get();
+    if (e.detail == detail && e.name == name) return e.mesh.get();
   MeshData d;
   std::unique_ptr<GpuMesh> g;
-  if (buildPrimitive(name, d)) g = std::make_unique<GpuMesh>(uploadMesh(d));
-  entries_.push_back({std::string(name), std::move(g)});   // unknown names are remembered as missing
+  if (buildPrimitive(name, d, detail)) g = std::make_unique<GpuMesh>(uploadMesh(d));
+  entries_.push_back({std::string(name), detail, std::move(g)});   // unknown names are remembered as missing
   return entries_.back().mesh.get();
 }
 

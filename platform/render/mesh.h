@@ -26,8 +26,9 @@ struct MeshData {
 // Unit-sized primitives, centred on the origin:
 //   box 1x1x1; plane 1x1 in XZ facing +Y; quad 1x1 in XY facing -Z (towards a camera looking +Z);
 //   cylinder radius 0.5, height 2 along Y; sphere diameter 1; capsule diameter 1, height 2 along Y.
-// Returns false for an unknown name.
-bool buildPrimitive(std::string_view name, MeshData& out);
+// `detail` 0 is the full tessellation; 1 and 2 are coarser versions of the round shapes for
+// objects that cover few pixels. Returns false for an unknown name.
+bool buildPrimitive(std::string_view name, MeshData& out, int detail = 0);
 bool isPrimitiveName(std::string_view name);
 
 // GPU side of a mesh: one VAO with interleaved vertices and 32-bit indices.
@@ -42,10 +43,10 @@ struct GpuMesh {
 // Meshes by primitive name; GL objects are made on first use.
 class MeshCache {
  public:
-  const GpuMesh* get(std::string_view name);
+  const GpuMesh* get(std::string_view name, int detail = 0);
   void release();
  private:
-  struct Entry { std::string name; std::unique_ptr<GpuMesh> mesh; };
+  struct Entry { std::string name; int detail; std::unique_ptr<GpuMesh> mesh; };
   std::vector<Entry> entries_;
 };
 GpuMesh uploadMesh(const MeshData& data);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <stb_image_write.h>
 
@@ -26,25 +27,35 @@ const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iEmission;   // rgb glow, a: receives shadows
+layout(location = 9) in float iLightMask;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMat;
 uniform vec2 uTiling;
-uniform vec3 uObjScale;
 uniform int uMetricUV;
 uniform float uShadowNormalBias;
+invariant gl_Position;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vShadow;
+out vec4 vColor;
+out vec4 vEmission;
+flat out int vLightMask;
 void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  mat3 m3 = mat3(model);
+  vec4 w = model * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
+  vNormal = transpose(inverse(m3)) * aNormal;
   if (uMetricUV == 1) {
     // Architecture pieces keep one texture per metre whatever their scale.
-    vec3 p = aPos * uObjScale;
+    vec3 p = aPos * vec3(length(m3[0]), length(m3[1]), length(m3[2]));
     vec3 n = abs(aNormal);
     vec2 uv = n.x > 0.5 ? vec2(p.z, p.y) : (n.y > 0.5 ? vec2(p.x, p.z) : vec2(p.x, p.y));
     vUV = uv * uTiling;
@@ -52,6 +63,9 @@ void main() {
     vUV = aUV * uTiling;
   }
   vShadow = uShadowMat * vec4(w.xyz + normalize(vNormal) * uShadowNormalBias, 1.0);
+  vColor = iColor;
+  vEmission = iEmission;
+  vLightMask = int(iLightMask + 0.5);
   gl_Position = uViewProj * w;
 }
 )";
@@ -61,15 +75,15 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vShadow;
+in vec4 vColor;
+in vec4 vEmission;
+flat in int vLightMask;
 out vec4 fragColor;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
-uniform vec4 uColor;
-uniform vec3 uEmission;
 uniform float uBump;
 uniform float uSpecular;
 uniform int uUnlit;
-uniform int uReceiveShadow;
 uniform vec3 uCamPos;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
@@ -112,7 +126,7 @@ vec3 aces(vec3 x) {
 
 void main() {
   vec4 tex = texture(uTex, vUV);
-  vec3 albedo = pow(tex.rgb * uColor.rgb, vec3(2.2));
+  vec3 albedo = pow(tex.rgb * vColor.rgb, vec3(2.2));
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   if (uBump > 0.0) n = bumpNormal(n, tex.a);
@@ -125,6 +139,7 @@ void main() {
     float shininess = mix(6.0, 80.0, uSpecular);
     for (int i = 0; i < 8; ++i) {
       if (i >= uLightCount) break;
+      if ((vLightMask & (1 << i)) == 0) continue;
       vec3 l;
       float att = 1.0;
       int type = int(uLightPos[i].w + 0.5);
@@ -142,26 +157,34 @@ void main() {
       float ndl = max(dot(n, l), 0.0);
       if (ndl <= 0.0 || att <= 0.0) continue;
       float sh = 1.0;
-      if (uLightParam[i].y > 0.5 && uReceiveShadow == 1) sh = shadowAt(vShadow);
+      if (uLightParam[i].y > 0.5 && vEmission.a > 0.5) sh = shadowAt(vShadow);
       vec3 h = normalize(l + v);
       float spec = pow(max(dot(n, h), 0.0), shininess) * uSpecular * (shininess + 8.0) / 40.0;
       c += uLightColor[i].rgb * (att * sh * ndl) * (albedo + vec3(spec));
     }
   }
-  c += pow(uEmission, vec3(2.2));
+  c += pow(vEmission.rgb, vec3(2.2));
   float dist = length(uCamPos - vWorld);
   float fogAmount = 1.0 - exp(-(uFogDensity * dist) * (uFogDensity * dist));
   c = mix(c, pow(uFogColor, vec3(2.2)), fogAmount);
   c = aces(c * uExposure);
-  fragColor = vec4(pow(c, vec3(1.0 / 2.2)), uColor.a);
+  fragColor = vec4(pow(c, vec3(1.0 / 2.2)), vColor.a);
 }
 )";
 
 const char* kDepthVs = R"(
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+invariant gl_Position;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 w = model * vec4(aPos, 1.0);
+  gl_Position = uLightViewProj * w;
+}
 )";
 const char* kDepthFs = R"(
 out vec4 fragColor;
@@ -224,10 +247,10 @@ Vec3 toVec3(const Color& c) { return {c.r, c.g, c.b}; }
 }  // namespace
 
 struct Renderer::Uniforms {
-  GLint model, normalMat, viewProj, shadowMat, tiling, objScale, metricUV, shadowNormalBias;
-  GLint tex, shadowMap, color, emission, bump, specular, unlit, receiveShadow, camPos, ambient, fogColor, fogDensity,
+  GLint viewProj, shadowMat, tiling, metricUV, shadowNormalBias;
+  GLint tex, shadowMap, bump, specular, unlit, camPos, ambient, fogColor, fogDensity,
       exposure, lightCount, lightPos, lightColor, lightDir, lightParam, shadowTexel;
-  GLint dModel, dLightViewProj;
+  GLint dLightViewProj;
   GLint pScene, pResolution, pVignette, pGrain, pFrame;
 };
 
@@ -246,14 +269,13 @@ bool Renderer::init(int width, int height) {
   if (!litProgram_ || !depthProgram_ || !postProgram_) return false;
   auto& u = *u_;
   auto L = [&](const char* n) { return glGetUniformLocation(litProgram_, n); };
-  u.model = L("uModel"); u.normalMat = L("uNormalMat"); u.viewProj = L("uViewProj"); u.shadowMat = L("uShadowMat");
-  u.tiling = L("uTiling"); u.objScale = L("uObjScale"); u.metricUV = L("uMetricUV"); u.shadowNormalBias = L("uShadowNormalBias");
-  u.tex = L("uTex"); u.shadowMap = L("uShadowMap"); u.color = L("uColor"); u.emission = L("uEmission");
-  u.bump = L("uBump"); u.specular = L("uSpecular"); u.unlit = L("uUnlit"); u.receiveShadow = L("uReceiveShadow");
+  u.viewProj = L("uViewProj"); u.shadowMat = L("uShadowMat");
+  u.tiling = L("uTiling"); u.metricUV = L("uMetricUV"); u.shadowNormalBias = L("uShadowNormalBias");
+  u.tex = L("uTex"); u.shadowMap = L("uShadowMap");
+  u.bump = L("uBump"); u.specular = L("uSpecular"); u.unlit = L("uUnlit");
   u.camPos = L("uCamPos"); u.ambient = L("uAmbient"); u.fogColor = L("uFogColor"); u.fogDensity = L("uFogDensity");
   u.exposure = L("uExposure"); u.lightCount = L("uLightCount"); u.lightPos = L("uLightPos"); u.lightColor = L("uLightColor");
   u.lightDir = L("uLightDir"); u.lightParam = L("uLightParam"); u.shadowTexel = L("uShadowTexel");
-  u.dModel = glGetUniformLocation(depthProgram_, "uModel");
   u.dLightViewProj = glGetUniformLocation(depthProgram_, "uLightViewProj");
   u.pScene = glGetUniformLocation(postProgram_, "uScene");
   u.pResolution = glGetUniformLocation(postProgram_, "uResolution");
@@ -261,6 +283,7 @@ bool Renderer::init(int width, int height) {
   u.pGrain = glGetUniformLocation(postProgram_, "uGrain");
   u.pFrame = glGetUniformLocation(postProgram_, "uFrame");
   glGenVertexArrays(1, &emptyVao_);
+  glGenBuffers(1, &instanceVbo_);
 
   // Shadow map with hardware comparison (bilinear PCF per tap).
   glGenTextures(1, &shadowTex_);
@@ -344,6 +367,8 @@ void Renderer::shutdown() {
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+  if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+  instanceVbo_ = 0;
   for (GLuint p : {litProgram_, depthProgram_, postProgram_})
     if (p) glDeleteProgram(p);
   litProgram_ = depthProgram_ = postProgram_ = shadowFbo_ = shadowTex_ = emptyVao_ = 0;
@@ -361,7 +386,7 @@ void Renderer::gatherLights(const Vec3& camPos) {
       float r = std::max(l->range, 0.01f);
       score = l->intensity * r * r / (r * r + d * d);
     }
-    lights_.push_back({l, score});
+    lights_.push_back({l, score, l->transform()->position(), l->range, l->type == LightType::Directional});
   }
   size_t n = std::min<size_t>(lights_.size(), kMaxLights);
   std::partial_sort(lights_.begin(), lights_.begin() + long(n), lights_.end(),
@@ -373,8 +398,8 @@ void Renderer::gatherLights(const Vec3& camPos) {
   stats_.lights = int(n);
 }
 
-void Renderer::renderShadowMap(const Vec3& camPos, const Vec3& camForward) {
-  if (!shadowLight_) return;
+bool Renderer::computeShadowMatrix(const Vec3& camPos, const Vec3& camForward) {
+  if (!shadowLight_) return false;
   const Light* l = shadowLight_;
   Vec3 dir = glm::normalize(l->transform()->forward());
   Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
@@ -389,12 +414,64 @@ void Renderer::renderShadowMap(const Vec3& camPos, const Vec3& camForward) {
     view = glm::lookAt(centre - dir * (s * 2.0f), centre, up);
     proj = glm::ortho(-s, s, -s, s, 0.1f, s * 4.0f);
   }
-  Mat4 lightVP = proj * view;
+  lightViewProj_ = proj * view;
   const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
-  shadowMatrix_ = bias * lightVP;
-  Frustum fr;
-  fr.fromMatrix(lightVP);
+  shadowMatrix_ = bias * lightViewProj_;
+  return true;
+}
 
+namespace {
+// Objects that can share one instanced draw: same mesh, texture, surface and facing.
+bool sameBatch(const Renderer::DrawItem& a, const Renderer::DrawItem& b) {
+  return a.mesh == b.mesh && a.tex == b.tex && a.mat == b.mat && a.mirrored == b.mirrored &&
+         (a.mat || a.mr->tiling == b.mr->tiling);
+}
+bool batchLess(const Renderer::DrawItem& a, const Renderer::DrawItem& b) {
+  if (a.mesh != b.mesh) return a.mesh < b.mesh;
+  if (a.tex != b.tex) return a.tex < b.tex;
+  if (a.mat != b.mat) return a.mat < b.mat;
+  if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
+  return a.sortKey < b.sortKey;
+}
+}  // namespace
+
+void Renderer::appendInstances(const std::vector<DrawItem>& list) {
+  for (const DrawItem& d : list) {
+    Instance in;
+    std::copy_n(&d.model[0][0], 16, in.model);
+    const Material* m = d.mat;
+    Color col = m ? m->color : d.mr->color;
+    Color em = m ? m->emission : d.mr->emission;
+    in.color[0] = col.r; in.color[1] = col.g; in.color[2] = col.b; in.color[3] = col.a;
+    in.emission[0] = em.r; in.emission[1] = em.g; in.emission[2] = em.b;
+    in.emission[3] = d.mr->receiveShadows ? 1.0f : 0.0f;
+    in.lightMask = float(d.lightMask);
+    instances_.push_back(in);
+  }
+}
+
+void Renderer::bindInstances(const GpuMesh& mesh, size_t first) {
+  glBindVertexArray(mesh.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  const GLsizei stride = sizeof(Instance);
+  const size_t base = first * sizeof(Instance);
+  for (int c = 0; c < 4; ++c) {
+    glEnableVertexAttribArray(GLuint(3 + c));
+    glVertexAttribPointer(GLuint(3 + c), 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, model) + size_t(c) * 16));
+    glVertexAttribDivisor(GLuint(3 + c), 1);
+  }
+  glEnableVertexAttribArray(7);
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+  glVertexAttribDivisor(7, 1);
+  glEnableVertexAttribArray(8);
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, emission)));
+  glVertexAttribDivisor(8, 1);
+  glEnableVertexAttribArray(9);
+  glVertexAttribPointer(9, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, lightMask)));
+  glVertexAttribDivisor(9, 1);
+}
+
+void Renderer::renderShadowMap(size_t first) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, shadowSize_, shadowSize_);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -402,17 +479,16 @@ void Renderer::renderShadowMap(const Vec3& camPos, const Vec3& camForward) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   glUseProgram(depthProgram_);
-  glUniformMatrix4fv(u_->dLightViewProj, 1, GL_FALSE, &lightVP[0][0]);
-  stats_.shadowCasters = 0;
-  for (const DrawItem& d : casters_) {
-    Vec3 c = Vec3(d.model * Vec4(d.mesh->center(), 1.0f));
-    float sc = std::max({glm::length(Vec3(d.model[0])), glm::length(Vec3(d.model[1])), glm::length(Vec3(d.model[2]))});
-    if (!fr.visible(c, d.mesh->radius() * sc)) continue;
-    glUniformMatrix4fv(u_->dModel, 1, GL_FALSE, &d.model[0][0]);
-    glBindVertexArray(d.mesh->vao);
-    glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats_.shadowCasters;
+  glUniformMatrix4fv(u_->dLightViewProj, 1, GL_FALSE, &lightViewProj_[0][0]);
+  for (size_t b = 0; b < casters_.size();) {
+    size_t e = b + 1;
+    while (e < casters_.size() && casters_[e].mesh == casters_[b].mesh) ++e;
+    bindInstances(*casters_[b].mesh, first + b);
+    glDrawElementsInstanced(GL_TRIANGLES, casters_[b].mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(e - b));
+    ++stats_.batches;
+    b = e;
   }
+  stats_.shadowCasters = int(casters_.size());
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -426,35 +502,64 @@ void Renderer::drawScene(const Camera* cam) {
   fr.fromMatrix(viewProj);
 
   gatherLights(camPos);
+  bool shadows = computeShadowMatrix(camPos, camFwd);
+  Frustum shadowFr;
+  if (shadows) shadowFr.fromMatrix(lightViewProj_);
 
-  // Sort what is seen; shadow casters are gathered without the camera's culling.
   opaque_.clear();
   transparent_.clear();
   casters_.clear();
   stats_.culled = 0;
+  stats_.batches = 0;
+  // Pixels per metre at unit distance, to size objects on screen.
+  const float pxPerUnit = float(height_) * 0.5f / std::tan(glm::radians(cam->fieldOfView) * 0.5f);
   for (const MeshRenderer* mr : MeshRenderer::all()) {
     if (!mr->isActiveAndEnabled()) continue;
     const GpuMesh* mesh = meshes_.get(mr->mesh);
     if (!mesh) continue;
     const Mat4& model = mr->transform()->localToWorldMatrix();
+    Vec3 c = Vec3(model * Vec4(mesh->center(), 1.0f));
+    float sc = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    float radius = mesh->radius() * sc;
+    float dist = glm::dot(c - camPos, camFwd);
+    // Round shapes far away are drawn coarser: their triangles cost the rasterizer, not pixels.
+    float onScreen = radius * pxPerUnit / std::max(glm::length(c - camPos), 0.01f);
+    int detail = onScreen > 60.0f ? 0 : onScreen > 15.0f ? 1 : 2;
+    if (detail) mesh = meshes_.get(mr->mesh, detail);
     const Material* m = mr->drawnMaterial();
     const std::string& texSpec = m ? m->texture : mr->texture;
     uint32_t tex = texSpec.empty() ? textures_.white() : textures_.get(texSpec);
     if (!tex) tex = textures_.white();
-    DrawItem item{mr, mesh, model, tex, 0.0f};
+    uint32_t mask = 0;
+    for (size_t li = 0; li < lights_.size(); ++li) {
+      const LightPick& lp = lights_[li];
+      float reach = lp.range + radius;
+      if (lp.directional || glm::dot(lp.pos - c, lp.pos - c) < reach * reach) mask |= 1u << li;
+    }
+    bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+    DrawItem item{mr, mesh, model, tex, dist, mask, m, mirrored};
     bool transparent = m ? m->transparent() : mr->color.a < 0.999f;
-    if (mr->castShadows && shadowLight_ && !transparent) casters_.push_back(item);
-    Vec3 c = Vec3(model * Vec4(mesh->center(), 1.0f));
-    float sc = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-    if (!fr.visible(c, mesh->radius() * sc)) { ++stats_.culled; continue; }
-    float dist = glm::dot(c - camPos, camFwd);
-    item.sortKey = dist;
+    if (shadows && mr->castShadows && !transparent && shadowFr.visible(c, radius)) casters_.push_back(item);
+    if (!fr.visible(c, radius)) { ++stats_.culled; continue; }
     (transparent ? transparent_ : opaque_).push_back(item);
   }
-  std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) { return a.sortKey < b.sortKey; });
+  if (batching_) std::sort(opaque_.begin(), opaque_.end(), batchLess);
+  else std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) { return a.sortKey < b.sortKey; });
   std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) { return a.sortKey > b.sortKey; });
+  std::sort(casters_.begin(), casters_.end(), [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
 
-  renderShadowMap(camPos, camFwd);
+  // One upload of every instance of the frame: casters, opaque, transparent.
+  instances_.clear();
+  appendInstances(casters_);
+  const size_t opaqueFirst = instances_.size();
+  appendInstances(opaque_);
+  const size_t transparentFirst = instances_.size();
+  appendInstances(transparent_);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data(), GL_STREAM_DRAW);
+
+  if (shadows) renderShadowMap(0);
+  else stats_.shadowCasters = 0;
 
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
   glViewport(0, 0, width_, height_);
@@ -462,11 +567,36 @@ void Renderer::drawScene(const Camera* cam) {
   glClearColor(bg.r, bg.g, bg.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
+
+  // The mirrored view turns outward faces clockwise on screen.
+  auto runs = [&](const std::vector<DrawItem>& list, size_t first, bool batch, const std::function<void(size_t, size_t)>& draw) {
+    for (size_t b = 0; b < list.size();) {
+      size_t e = b + 1;
+      if (batch)
+        while (e < list.size() && sameBatch(list[e], list[b])) ++e;
+      glFrontFace(list[b].mirrored ? GL_CCW : GL_CW);
+      bindInstances(*list[b].mesh, first + b);
+      draw(b, e);
+      ++stats_.batches;
+      b = e;
+    }
+  };
+
+  // Depth first, so the costly lighting runs once per visible pixel however much overlaps.
+  glDepthFunc(GL_LESS);
+  if (depthPrepass_) {
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glUseProgram(depthProgram_);
+    glUniformMatrix4fv(u_->dLightViewProj, 1, GL_FALSE, &viewProj[0][0]);
+    runs(opaque_, opaqueFirst, batching_, [&](size_t b, size_t e) {
+      glDrawElementsInstanced(GL_TRIANGLES, opaque_[b].mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(e - b));
+    });
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  }
 
   auto& u = *u_;
   glUseProgram(litProgram_);
@@ -496,6 +626,7 @@ void Renderer::drawScene(const Camera* cam) {
     lpar[count] = Vec4(std::cos(half * 0.7f), l == shadowLight_ ? 1.0f : 0.0f, 0, 0);
     ++count;
   }
+  // Every light of the frame is uploaded once; each object's mask says which reach it.
   glUniform1i(u.lightCount, count);
   if (count) {
     glUniform4fv(u.lightPos, count, &lpos[0].x);
@@ -508,51 +639,39 @@ void Renderer::drawScene(const Camera* cam) {
   glActiveTexture(GL_TEXTURE0);
 
   uint32_t boundTex = 0;
-  bool frontCw = true;
-  glFrontFace(GL_CW);   // the mirrored view turns outward faces clockwise on screen
-  auto drawList = [&](const std::vector<DrawItem>& list) {
-    for (const DrawItem& d : list) {
-      const MeshRenderer* mr = d.mr;
-      const Material* m = mr->drawnMaterial();
-      Color col = m ? m->color : mr->color;
-      Color em = m ? m->emission : mr->emission;
-      Vec2 tiling = m ? m->tiling : mr->tiling;
-      float bump = m ? m->bump : 1.0f;
-      float smooth = m ? m->smoothness : 0.2f;
-      bool unlit = m ? m->unlit : false;
-      glm::mat3 m3(d.model);
-      float det = glm::determinant(m3);
-      bool wantCw = det >= 0.0f;
-      if (wantCw != frontCw) { glFrontFace(wantCw ? GL_CW : GL_CCW); frontCw = wantCw; }
-      glm::mat3 nm = glm::transpose(glm::inverse(m3));
-      glUniformMatrix4fv(u.model, 1, GL_FALSE, &d.model[0][0]);
-      glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, &nm[0][0]);
-      Vec3 scale(glm::length(m3[0]), glm::length(m3[1]), glm::length(m3[2]));
-      glUniform3f(u.objScale, scale.x, scale.y, scale.z);
-      const std::string& meshName = mr->mesh;
-      bool metric = meshName == "box" || meshName == "cube" || meshName == "plane" || meshName == "quad";
-      glUniform1i(u.metricUV, metric ? 1 : 0);
-      glUniform2f(u.tiling, tiling.x, tiling.y);
-      glUniform4f(u.color, col.r, col.g, col.b, col.a);
-      glUniform3f(u.emission, em.r, em.g, em.b);
-      glUniform1f(u.bump, d.tex == textures_.white() ? 0.0f : bump * 0.004f);
-      glUniform1f(u.specular, smooth);
-      glUniform1i(u.unlit, unlit ? 1 : 0);
-      glUniform1i(u.receiveShadow, mr->receiveShadows ? 1 : 0);
-      if (d.tex != boundTex) { glBindTexture(GL_TEXTURE_2D, d.tex); boundTex = d.tex; }
-      glBindVertexArray(d.mesh->vao);
-      glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-    }
+  auto surface = [&](const DrawItem& d) {
+    const Material* m = d.mat;
+    Vec2 tiling = m ? m->tiling : d.mr->tiling;
+    const std::string& meshName = d.mr->mesh;
+    bool metric = meshName == "box" || meshName == "cube" || meshName == "plane" || meshName == "quad";
+    glUniform1i(u.metricUV, metric ? 1 : 0);
+    glUniform2f(u.tiling, tiling.x, tiling.y);
+    glUniform1f(u.bump, d.tex == textures_.white() ? 0.0f : (m ? m->bump : 1.0f) * 0.004f);
+    glUniform1f(u.specular, m ? m->smoothness : 0.2f);
+    glUniform1i(u.unlit, m && m->unlit ? 1 : 0);
+    if (d.tex != boundTex) { glBindTexture(GL_TEXTURE_2D, d.tex); boundTex = d.tex; }
   };
-  drawList(opaque_);
+  if (depthPrepass_) {
+    glDepthFunc(GL_EQUAL);
+    glDepthMask(GL_FALSE);
+  }
+  runs(opaque_, opaqueFirst, batching_, [&](size_t b, size_t e) {
+    surface(opaque_[b]);
+    glDrawElementsInstanced(GL_TRIANGLES, opaque_[b].mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(e - b));
+  });
   if (!transparent_.empty()) {
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    drawList(transparent_);
-    glDepthMask(GL_TRUE);
+    runs(transparent_, transparentFirst, false, [&](size_t b, size_t) {
+      surface(transparent_[b]);
+      glDrawElementsInstanced(GL_TRIANGLES, transparent_[b].mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+    });
     glDisable(GL_BLEND);
   }
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
   glFrontFace(GL_CCW);
   glBindVertexArray(0);
   stats_.drawn = int(opaque_.size() + transparent_.size());

@@ -22,7 +22,7 @@ class UiRenderer;
 class Renderer {
  public:
   static constexpr int kMaxLights = 8;
-  struct Stats { int drawn = 0, culled = 0, shadowCasters = 0, lights = 0, uiQuads = 0; };
+  struct Stats { int drawn = 0, culled = 0, shadowCasters = 0, lights = 0, uiQuads = 0, batches = 0; };
 
   Renderer();
   ~Renderer();
@@ -36,6 +36,13 @@ class Renderer {
   // The last frame, rows top-down, RGBA8.
   bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
 
+  // Cost knobs: one instanced draw per run of alike objects (else one draw per object, nearest
+  // first), and a depth-only pass before lighting (else overlapping surfaces are lit and hidden).
+  void setBatching(bool on) { batching_ = on; }
+  void setDepthPrepass(bool on) { depthPrepass_ = on; }
+  bool batching() const { return batching_; }
+  bool depthPrepass() const { return depthPrepass_; }
+
   int width() const { return width_; }
   int height() const { return height_; }
   const Stats& stats() const { return stats_; }
@@ -47,28 +54,47 @@ class Renderer {
   static Renderer* active();
   static void setActive(Renderer* r);
 
- private:
+  // One object of this frame's draw lists (public for the batching helpers).
   struct DrawItem {
     const MeshRenderer* mr;
     const GpuMesh* mesh;
     Mat4 model;
     uint32_t tex;
     float sortKey;
+    uint32_t lightMask;   // which of this frame's lights reach the object
+    const Material* mat;
+    bool mirrored;        // negative scale: faces wind the other way
   };
-  struct LightPick { const Light* light; float score; };
+
+ private:
+  // Per-object data of instanced draws, in the layout of the shaders' instance attributes.
+  struct Instance {
+    float model[16];
+    float color[4];
+    float emission[4];   // rgb glow, a: receives shadows
+    float lightMask;
+    float pad[3];
+  };
+  struct LightPick { const Light* light; float score; Vec3 pos; float range; bool directional; };
   void gatherLights(const Vec3& camPos);
-  void renderShadowMap(const Vec3& camPos, const Vec3& camForward);
+  bool computeShadowMatrix(const Vec3& camPos, const Vec3& camForward);
+  void renderShadowMap(size_t firstInstance);
+  void appendInstances(const std::vector<DrawItem>& list);
+  void bindInstances(const GpuMesh& mesh, size_t firstInstance);
   void drawScene(const Camera* cam);
   void createTargets();
   void destroyTargets();
 
   int width_ = 0, height_ = 0;
+  bool batching_ = false, depthPrepass_ = false;   // nearest-first single draws measured fastest on llvmpipe
   uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   uint32_t finalFbo_ = 0, finalColor_ = 0;
   uint32_t shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 1024;
   uint32_t litProgram_ = 0, depthProgram_ = 0, postProgram_ = 0;
-  uint32_t emptyVao_ = 0;
+  uint32_t emptyVao_ = 0, instanceVbo_ = 0;
+  std::vector<Instance> instances_;
+  Mat4 lightViewProj_{1.0f};
   MeshCache meshes_;
   TextureCache textures_;
   std::unique_ptr<UiRenderer> ui_;
