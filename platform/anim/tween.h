@@ -19,7 +19,6 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/core/component.h"
 #include "platform/core/math.h"
 
 namespace bz {
@@ -41,30 +40,18 @@ class Tween {
 
   static float ease(EaseType type, float u);   // u in 0..1 -> share of the way
   static bool easeFromName(std::string_view name, EaseType& out);
-};
 
-// The running tween of one object (added by Tween; not meant for scene data).
-class TweenRunner : public Component {
- public:
-  enum class Kind { None, Move, Rotate };
-  Kind kind = Kind::None;
-  bool isLocal = false;
-  float duration = 1.0f;
-  float delay = 0.0f;
-  float elapsed = 0.0f;
-  EaseType easing = EaseType::EaseOutExpo;
-  Vec3 fromPosition{0, 0, 0}, toPosition{0, 0, 0};
-  Quat fromRotation{1, 0, 0, 0}, toRotation{1, 0, 0, 0};
-  bool started = false;   // start values taken (after any delay)
-
-  bool running() const { return kind != Kind::None; }
-  void begin(Kind k, const TweenArgs& args);
-  void step(float dt);     // advances by dt seconds; sets the exact end when time is up
-  void Update() override;
-
- private:
-  void takeStart();
-  void apply(float share);
+  // An entry of the table if it is there with the given type.
+  template <class T> static const T* arg(const TweenArgs& args, std::string_view key) {
+    auto it = args.find(key);
+    return it == args.end() ? nullptr : std::get_if<T>(&it->second);
+  }
+  static float argFloat(const TweenArgs& args, std::string_view key, float fallback) {
+    const float* f = arg<float>(args, key);
+    return f ? *f : fallback;
+  }
 };
 
 }  // namespace bz
+
+#include "platform/anim/tween_runner.h"
