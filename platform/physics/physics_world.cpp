@@ -837,6 +837,7 @@ struct ContactCollect : btCollisionWorld::ContactResultCallback {
   // Penetration mode: deepest push.
   float deepest = 0;
   btVector3 push{0, 0, 0};
+  bool any = false;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -855,6 +856,7 @@ struct ContactCollect : btCollisionWorld::ContactResultCallback {
     if (solidOnly && c->isTrigger) return 0;
     float d = cp.getDistance();
     if (d > 0) return 0;
+    any = true;
     if (out) out->push_back(c);
     if (-d > deepest) {
       deepest = -d;
@@ -1141,10 +1143,8 @@ int PhysicsWorld::overlapSphere(const Vec3& center, float radius, uint32_t mask,
     cc.self = queryObject_.get();
     cc.mask = mask;
     cc.triggers = triggers;
-    std::vector<Collider*> found;
-    cc.out = &found;
     world_->contactPairTest(queryObject_.get(), const_cast<btCollisionObject*>(o), cc);
-    if (!found.empty()) out.push_back(c);
+    if (cc.any) out.push_back(c);
   };
   for (const btCollisionObject* o : candidates) {
     if (o->getUserIndex() == kUserCollider) {

@@ -4,6 +4,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/character_controller.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 
 using namespace bz;
@@ -129,6 +130,13 @@ TEST_F(ControllerTest, WalksUpATriangleMeshRampThatRaysAlsoHit) {
   EXPECT_GT(hit.normal.y, 0.9f);
   ASSERT_TRUE(Physics::raycast(Vec3(20, 5, 4), Vec3(0, -1, 0), hit));
   EXPECT_NEAR(hit.point.y, 1.1f, 0.01f);
+  auto near = [&](Vec3 c, float r) {
+    for (Collider* col : Physics::overlapSphere(c, r))
+      if (col->gameObject() == obj("Ramp")) return true;
+    return false;
+  };
+  EXPECT_TRUE(near(Vec3(20, 0.8f, 1.5f), 0.3f));    // just above the slope
+  EXPECT_FALSE(near(Vec3(20, 1.5f, 1.5f), 0.3f));   // a metre clear of it
 
   cc->teleport(Vec3(20, 0, -1));
   walk(0, 1, 1.7f);
