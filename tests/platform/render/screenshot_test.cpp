@@ -146,3 +146,30 @@ TEST_F(RenderTest, ShowingAndHidingCamerasSwitchesThePicture) {
   p = pixel(kW / 2, kH / 2);
   EXPECT_GT(p[0], p[2]) << "with it hidden the first camera shows the red box";
 }
+
+// The cost knobs (instanced batches, depth pre-pass) change how the frame is drawn, not what it
+// shows.
+TEST_F(RenderTest, BatchingAndDepthPrepassDrawTheSamePicture) {
+  gl();
+  loadScene(fixture("render_demo.json"));
+  RenderSettings::get().grain = 0;   // grain moves every frame
+  auto grab = [&](bool batch, bool prepass) {
+    renderer_->setBatching(batch);
+    renderer_->setDepthPrepass(prepass);
+    frame();
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(renderer_->readPixels(px, w, h));
+    return px;
+  };
+  std::vector<uint8_t> plain = grab(false, false);
+  std::string why;
+  ASSERT_TRUE(pictureHasContent(plain.data(), kW, kH, &why)) << why;
+  for (auto [batch, prepass] : {std::pair{true, false}, std::pair{false, true}, std::pair{true, true}}) {
+    std::vector<uint8_t> other = grab(batch, prepass);
+    ASSERT_EQ(other.size(), plain.size());
+    double diff = 0;
+    for (size_t i = 0; i < plain.size(); ++i) diff += std::abs(int(plain[i]) - int(other[i]));
+    EXPECT_LT(diff / double(plain.size()), 0.5) << "batching " << batch << " prepass " << prepass;
+  }
+}
