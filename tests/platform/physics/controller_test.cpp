@@ -153,3 +153,21 @@ TEST_F(ControllerTest, WalkingThroughATriggerVolumeReportsEnterAndExitOnBothSide
     EXPECT_EQ(count(e), 1) << e;
   EXPECT_GT(count("Puddle:Stay:Player"), 5);
 }
+
+TEST_F(ControllerTest, SlopesSteeperThanTheLimitCannotBeWalkedUp) {
+  cc->teleport(Vec3(-20, 0, 0));
+  walk(0, 1, 2.0f);
+  EXPECT_LT(pos().y, 0.5f);
+  EXPECT_LT(pos().z, 1.6f);
+}
+
+TEST_F(ControllerTest, SomethingThatAppearsInsideTheCapsulePushesItOut) {
+  // A door swung shut into the player, as far as the capsule is concerned.
+  cc->teleport(Vec3(-15.3f, 0, -10));
+  steps(2);
+  obj("Crusher")->setActive(true);
+  steps(10);
+  float gap = std::abs(pos().x - (-15.0f)) - 0.5f - cc->radius;
+  EXPECT_GE(gap, -0.01f) << "still inside at x " << pos().x;
+  EXPECT_NEAR(pos().y, 0.0f, 0.05f);
+}
