@@ -6,7 +6,9 @@
 
 #include <stb_image_write.h>
 
+#include "platform/anim/particle_system.h"
 #include "platform/core/game_object.h"
+#include "platform/core/world.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl.h"
@@ -222,6 +224,28 @@ void main() {
 }
 )";
 
+// Particles: camera-facing quads, soft round, blended over the lit scene.
+const char* kParticleVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+  vUV = aUV;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+const char* kParticleFs = R"(
+in vec2 vUV;
+in vec4 vColor;
+out vec4 fragColor;
+uniform sampler2D uTex;
+void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUV).a); }
+)";
+
 struct Plane { Vec3 n; float d; };
 struct Frustum {
   Plane p[6];
@@ -266,7 +290,19 @@ bool Renderer::init(int width, int height) {
   litProgram_ = compileProgram("lit", kLitVs, kLitFs);
   depthProgram_ = compileProgram("shadow depth", kDepthVs, kDepthFs);
   postProgram_ = compileProgram("grading", kPostVs, kPostFs);
-  if (!litProgram_ || !depthProgram_ || !postProgram_) return false;
+  particleProgram_ = compileProgram("particles", kParticleVs, kParticleFs);
+  if (!litProgram_ || !depthProgram_ || !postProgram_ || !particleProgram_) return false;
+  glGenVertexArrays(1, &particleVao_);
+  glBindVertexArray(particleVao_);
+  glGenBuffers(1, &particleVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, r)));
+  glBindVertexArray(0);
   auto& u = *u_;
   auto L = [&](const char* n) { return glGetUniformLocation(litProgram_, n); };
   u.viewProj = L("uViewProj"); u.shadowMat = L("uShadowMat");
@@ -369,8 +405,11 @@ void Renderer::shutdown() {
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
   instanceVbo_ = 0;
-  for (GLuint p : {litProgram_, depthProgram_, postProgram_})
+  for (GLuint p : {litProgram_, depthProgram_, postProgram_, particleProgram_})
     if (p) glDeleteProgram(p);
+  if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
+  if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
+  particleProgram_ = particleVbo_ = particleVao_ = 0;
   litProgram_ = depthProgram_ = postProgram_ = shadowFbo_ = shadowTex_ = emptyVao_ = 0;
 }
 
@@ -659,6 +698,9 @@ void Renderer::drawScene(const Camera* cam) {
     surface(opaque_[b]);
     glDrawElementsInstanced(GL_TRIANGLES, opaque_[b].mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(e - b));
   });
+  drawParticles(viewProj, ct->right(), ct->up());
+  glUseProgram(litProgram_);
+  boundTex = 0;
   if (!transparent_.empty()) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -675,6 +717,46 @@ void Renderer::drawScene(const Camera* cam) {
   glFrontFace(GL_CCW);
   glBindVertexArray(0);
   stats_.drawn = int(opaque_.size() + transparent_.size());
+}
+
+void Renderer::drawParticles(const Mat4& viewProj, const Vec3& right, const Vec3& up) {
+  particleVerts_.clear();
+  std::vector<ParticleVertex>* out = &particleVerts_;
+  World::get().visit([out, right, up](GameObject* o) {
+    if (!o->activeInHierarchy()) return true;
+    for (auto& c : o->components()) {
+      auto* ps = dynamic_cast<ParticleSystem*>(c.get());
+      if (!ps || !ps->enabled()) continue;
+      for (const auto& p : ps->particles()) {
+        if (p.color.a <= 0.0f || p.size <= 0.0f) continue;
+        Vec3 rx = right * (p.size * 0.5f), uy = up * (p.size * 0.5f);
+        Vec3 q[4] = {p.position - rx - uy, p.position + rx - uy, p.position + rx + uy, p.position - rx + uy};
+        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int k : {0, 1, 2, 0, 2, 3})
+          out->push_back({q[k].x, q[k].y, q[k].z, uv[k][0], uv[k][1], p.color.r, p.color.g, p.color.b, p.color.a});
+      }
+    }
+    return true;
+  });
+  stats_.particles = int(particleVerts_.size() / 6);
+  if (particleVerts_.empty()) return;
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(particleProgram_);
+  glUniformMatrix4fv(glGetUniformLocation(particleProgram_, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+  glUniform1i(glGetUniformLocation(particleProgram_, "uTex"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, textures_.get("circle"));
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleVerts_.size() * sizeof(ParticleVertex)), particleVerts_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(particleVerts_.size()));
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
 }
 
 void Renderer::renderFrame(bool present) {

@@ -22,7 +22,7 @@ class UiRenderer;
 class Renderer {
  public:
   static constexpr int kMaxLights = 8;
-  struct Stats { int drawn = 0, culled = 0, shadowCasters = 0, lights = 0, uiQuads = 0, batches = 0; };
+  struct Stats { int drawn = 0, culled = 0, shadowCasters = 0, lights = 0, uiQuads = 0, batches = 0, particles = 0; };
 
   Renderer();
   ~Renderer();
@@ -80,6 +80,7 @@ class Renderer {
   bool computeShadowMatrix(const Vec3& camPos, const Vec3& camForward);
   void renderShadowMap(size_t firstInstance);
   void appendInstances(const std::vector<DrawItem>& list);
+  void drawParticles(const Mat4& viewProj, const Vec3& right, const Vec3& up);
   void bindInstances(const GpuMesh& mesh, size_t firstInstance);
   void drawScene(const Camera* cam);
   void createTargets();
@@ -94,6 +95,9 @@ class Renderer {
   uint32_t litProgram_ = 0, depthProgram_ = 0, postProgram_ = 0;
   uint32_t emptyVao_ = 0, instanceVbo_ = 0;
   std::vector<Instance> instances_;
+  struct ParticleVertex { float x, y, z, u, v, r, g, b, a; };
+  std::vector<ParticleVertex> particleVerts_;
+  uint32_t particleProgram_ = 0, particleVao_ = 0, particleVbo_ = 0;
   Mat4 lightViewProj_{1.0f};
   MeshCache meshes_;
   TextureCache textures_;

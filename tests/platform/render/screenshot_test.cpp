@@ -4,6 +4,7 @@
 
 #include <stb_image.h>
 
+#include "platform/anim/particle_system.h"
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
@@ -172,4 +173,33 @@ TEST_F(RenderTest, BatchingAndDepthPrepassDrawTheSamePicture) {
     for (size_t i = 0; i < plain.size(); ++i) diff += std::abs(int(plain[i]) - int(other[i]));
     EXPECT_LT(diff / double(plain.size()), 0.5) << "batching " << batch << " prepass " << prepass;
   }
+}
+
+// Live particles are drawn where they are, as soft dots in their colour.
+TEST_F(RenderTest, ParticlesAreDrawn) {
+  gl();
+  RenderSettings::get().fog = false;
+  RenderSettings::get().grain = 0;
+  addCamera({0, 0, 0}, {0, 0, 0});
+  frame();
+  auto before = pixel(kW / 2, kH / 2);
+  GameObject* o = World::get().createObject("Blood");
+  o->transform().setPosition({0, 0, 3});
+  auto* ps = o->addComponent<ParticleSystem>();
+  ps->burstCount = 20;
+  ps->emissionRate = 0;
+  ps->startSpeed = 0;
+  ps->speedVariation = 0;
+  ps->gravity = 0;
+  ps->startSize = 0.6f;
+  ps->startLifetime = 10;
+  ps->startColor = Color(0.9f, 0.05f, 0.05f, 1);
+  ps->endColor = Color(0.9f, 0.05f, 0.05f, 1);
+  ps->play();
+  frame();
+  ASSERT_GT(ps->particleCount(), 0);
+  EXPECT_GT(renderer_->stats().particles, 0);
+  auto after = pixel(kW / 2, kH / 2);
+  EXPECT_GT(after[0], before[0] + 60);
+  EXPECT_LT(after[2], after[0] / 2);
 }
