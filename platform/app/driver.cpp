@@ -13,6 +13,7 @@
 #include "platform/core/world.h"
 #include "platform/data/registry.h"
 #include "platform/input/input.h"
+#include "platform/ui/screen_keyboard.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_system.h"
 
@@ -353,20 +354,45 @@ class DumpStep : public DriverStep {
   std::string file_;
 };
 
-// Types through the focused input field, as the on-screen keyboard would.
+// Types by tapping the keys of our on-screen keyboard, one key every two frames, so the text
+// reaches the focused field by the same path a finger would take.
 class TypeStep : public DriverStep {
  public:
   explicit TypeStep(std::string t) : text_(std::move(t)) {}
   StepStatus tick(std::string& why) override {
-    InputField* target = nullptr;
-    for (InputField* f : findObjectsOfType<InputField>())
-      if (f->focused) { target = f; break; }
-    if (!target) { why = "no input field has the focus"; return StepStatus::Failed; }
-    target->appendText(text_);
-    return StepStatus::Done;
+    ScreenKeyboard* kb = ScreenKeyboard::visible() ? ScreenKeyboard::instance() : nullptr;
+    if (!kb) {
+      InputField* field = nullptr;
+      for (InputField* f : findObjectsOfType<InputField>())
+        if (f->focused) { field = f; break; }
+      if (!field) { why = "no input field has the focus and the on-screen keyboard is not shown"; return StepStatus::Failed; }
+      kb = ScreenKeyboard::open(field->text, field);
+      return StepStatus::Running;   // the keyboard lays out on the next frame
+    }
+    if (down_) {
+      Input::touchUp(kDriverPointer + 2, pos_);
+      down_ = false;
+      ++index_;
+      return index_ >= text_.size() ? StepStatus::Done : StepStatus::Running;
+    }
+    if (index_ >= text_.size()) return StepStatus::Done;
+    const std::string key(1, text_[index_]);
+    GameObject* k = kb->keyObject(key);
+    if (!k) { why = "the on-screen keyboard has no key \"" + key + "\""; return StepStatus::Failed; }
+    UiSystem* ui = UiSystem::get();
+    ui->layout();
+    const std::string blocked = ui->tapBlocker(k);
+    if (!blocked.empty()) { why = "key \"" + key + "\" " + blocked; return StepStatus::Failed; }
+    pos_ = k->getComponent<RectTransform>()->screenCenter();
+    Input::touchDown(kDriverPointer + 2, pos_);
+    down_ = true;
+    return StepStatus::Running;
   }
  private:
   std::string text_;
+  size_t index_ = 0;
+  bool down_ = false;
+  Vec2 pos_{0, 0};
 };
 
 class LookStep : public DriverStep {

@@ -236,6 +236,7 @@ void World::unloadSceneObjects() {
                       pendingStart_.end());
   compactComponents();
   // Free what was destroyed (destroyed objects are kept until here so stale pointers stay readable).
+  for (auto& s : systems_) s->objectsFreed();
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; }), objects_.end());
 }
 

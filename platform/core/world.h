@@ -31,6 +31,7 @@ class EngineSystem {
   virtual void sceneLoaded(Scene&) {}             // after a scene's objects are awake
   virtual void objectActiveChanged(GameObject*, bool /*active*/) {}
   virtual void componentDestroyed(Component*) {}
+  virtual void objectsFreed() {}                  // destroyed objects are about to be freed: drop pointers to them
 };
 
 using SystemFactory = std::function<std::unique_ptr<EngineSystem>()>;

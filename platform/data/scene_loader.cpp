@@ -86,7 +86,7 @@ struct Builder {
         if (cj["enabled"].is_boolean()) c->setEnabledFlagOnly(cj["enabled"].get<bool>());
         else { ctx.component = type; auto s = ctx.field("enabled"); ctx.fault("expected a bool"); ctx.component.clear(); }
       }
-      pending.push_back({c, &cj, prefabRoot, o->path()});
+      pending.push_back({c, &cj, prefabRoot, o->path(), std::string()});
     }
   }
 

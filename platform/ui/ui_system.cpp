@@ -168,6 +168,8 @@ void UiSystem::focus(InputField* f) {
 }
 
 void UiSystem::pointerDown(int id, Vec2 pos) {
+  // A finger id that comes down again starts afresh, whatever became of its last press.
+  pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.id == id; }), pointers_.end());
   // An open drop-down takes the touch first: its options hang below it.
   for (Dropdown* d : World::get().findObjectsOfType<Dropdown>()) {
     if (!d->expanded) continue;
@@ -212,7 +214,7 @@ void UiSystem::pointerDown(int id, Vec2 pos) {
 
 void UiSystem::pointerMove(int id, Vec2 pos, Vec2 delta) {
   for (auto& p : pointers_) {
-    if (p.id != id || !p.dragTarget) continue;
+    if (p.id != id || !p.dragTarget || p.dragTarget->isDestroyed()) continue;
     PointerEvent ev{id, pos, delta, p.pressPos};
     if (auto* s = p.dragTarget->getComponent<Slider>(); s && s->isInteractable() && p.dragTarget->getComponent<RectTransform>()) {
       const Vec4 r = p.dragTarget->getComponent<RectTransform>()->rect_;
@@ -229,6 +231,7 @@ void UiSystem::pointerUp(int id, Vec2 pos) {
   Pointer p = *it;
   pointers_.erase(it);
   GameObject* target = p.pressTarget;
+  if (target && target->isDestroyed()) return;
   if (!target || !target->activeInHierarchy()) {
     if (target)
       if (auto* sel = target->getComponent<Selectable>()) sel->pressed_ = false;
@@ -249,6 +252,19 @@ void UiSystem::pointerUp(int id, Vec2 pos) {
   if (auto* t = target->getComponent<Toggle>()) t->setIsOn(!t->isOn);
   if (auto* d = target->getComponent<Dropdown>()) d->expanded = !d->expanded;
   forHandlers(target, [&](PointerHandler* h) { h->OnPointerClick(ev); });
+}
+
+void UiSystem::objectsFreed() {
+  // Presses on objects about to be freed end here; their fingers start afresh.
+  pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(),
+                                 [](const Pointer& p) {
+                                   return (p.pressTarget && p.pressTarget->isDestroyed()) ||
+                                          (p.dragTarget && p.dragTarget->isDestroyed());
+                                 }),
+                  pointers_.end());
+  if (focused_ && focused_->gameObject()->isDestroyed()) focused_ = nullptr;
+  draw_.clear();
+  laidOutFrame_ = -1;
 }
 
 void UiSystem::beginFrame() {

@@ -23,6 +23,7 @@ class UiSystem : public EngineSystem {
   const char* systemName() const override { return "ui"; }
   int order() const override { return 10; }
   void beginFrame() override;   // layout + pointer dispatch from Input's touches
+  void objectsFreed() override;
 
   // Draw list of this frame: visible graphics, back to front.
   struct DrawItem { Graphic* graphic; Vec4 rect; float alpha; };

@@ -121,3 +121,16 @@ TEST_F(DriverTest, UntilCallAndDumpWork) {
     }
   EXPECT_TRUE(sawButton);
 }
+
+TEST_F(DriverTest, TypeTapsTheOnScreenKeyboardIntoTheFocusedField) {
+  GameObject* fieldObj = World::get().createObject("Field", &World::get().findByPath("Canvas")->transform());
+  auto* rt = fieldObj->addComponent<RectTransform>();
+  rt->anchoredPosition = {-300, 200};
+  rt->sizeDelta = {300, 60};
+  fieldObj->addComponent<Image>();
+  auto* field = fieldObj->addComponent<InputField>();
+  EXPECT_EQ(run(R"([{"type": "ab1"}])").substr(0, 31), "step 0 (type): no input field h");
+  EXPECT_EQ(run(R"([{"tap": "Canvas/Field"}, {"type": "ab1"}, {"frames": 1}])"), "");
+  EXPECT_EQ(field->text, "ab1");
+  EXPECT_EQ(run(R"([{"type": "A"}])"), "step 0 (type): the on-screen keyboard has no key \"A\"");
+}
