@@ -1,20 +1,15 @@
 #pragma once
 // Services the level flow asks for that live in other parts of the game (the ad manager, the
-// loading screen). They are reached through the engine's registry, by type and operation
-// name, so a scene without them simply gets nothing: no ad, no report.
+// loading screen). Without them the flow goes on: no ad is shown and nothing is reported.
 #include <string>
 
 namespace bz {
-class Component;
 class GameObject;
 }  // namespace bz
 
 namespace SceneServices {
 
-// The ad manager kept across scene loads: the first component registered as
-// "Vantrel.AdManager" or "AdManager"; nullptr when there is none.
-bz::Component* adManager();
-// ShowInterstitial(isShowLoading) when the manager is there.
+// ShowInterstitial(isShowLoading) on the ad manager when there is one.
 void showInterstitial(bool isShowLoading);
 // ShowRewardBasedVideo with no completion callback.
 void showRewardBasedVideo();
