@@ -1,5 +1,6 @@
 #include "state/GameController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -366,8 +367,10 @@ void GameController::GameTimer() {
   GameManager& session = GameManager::Instance();
   if (TimerPaused || LevelTime <= 0.0f || session.GameStatus == kLoose || session.Objectives < 1) return;
   LevelTime -= Time::deltaTime();
-  minutes = int32_t(std::floor(LevelTime / 60.0f));
-  seconds = int32_t(std::floor(std::fmod(LevelTime, 60.0f)));
+  // The last step usually overshoots below zero; the display stops at 00:00, not "-01:-01".
+  const float shownTime = std::max(LevelTime, 0.0f);
+  minutes = int32_t(std::floor(shownTime / 60.0f));
+  seconds = int32_t(std::floor(std::fmod(shownTime, 60.0f)));
   if (Text* t = Game_Elements.Timer_txt) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "Timer: %02d:%02d", minutes, seconds);

@@ -158,17 +158,32 @@ std::string SaveLoad::SaveObjectJSON() { return ToText(SaveObjectCreator()); }
 
 std::string SaveLoad::HashGenerator(const std::string& saveContent) { return bz::sha256Hex(saveContent); }
 
+namespace {
+// A save that would write the bytes already on disk is skipped: some callers save every frame
+// while a condition holds, and reading the file back costs far less than a flushed write.
+bool fileAlreadyHolds(const std::string& path, const std::string& text) {
+  std::error_code ec;
+  if (std::filesystem::file_size(path, ec) != text.size() || ec) return false;
+  std::string onDisk;
+  return bz::readFile(path, onDisk) && onDisk == text;
+}
+}  // namespace
+
 void SaveLoad::SaveProgress() {
   // A save before any load (or after the menu's reset cleared the record) saves the defaults.
   if (!SaveData::Instance) SaveData::Instance = std::make_unique<SaveData>();
   SaveData::Instance->hashOfSaveData = digestOfInstance();
   const std::string path = GetSavePath();
+  std::string text = ToText(*SaveData::Instance);
+  if (fileAlreadyHolds(path, text)) return;
   std::string err;
-  if (!bz::writeFileAtomic(path, ToText(*SaveData::Instance), &err)) {
+  bool ok = bz::writeFileAtomic(path, text, &err);
+  if (!ok) {
     // The folder may have gone away under us; make it once more before giving up.
     bz::makeDirs(bz::App::persistentDataPath());
-    if (!bz::writeFileAtomic(path, ToText(*SaveData::Instance), &err)) bz::logError("Progress not saved: " + err);
+    ok = bz::writeFileAtomic(path, text, &err);
   }
+  if (!ok) bz::logError("Progress not saved: " + err);
 }
 
 void SaveLoad::LoadProgress() {

@@ -195,6 +195,7 @@ TEST_F(ControllerTest, RunningOutOfTimeLosesTheLevelThenShowsTheFailedPanelAndFr
   ASSERT_GT(toLoss, 0);
   EXPECT_NEAR(toLoss, 15 * 60, 2);
   EXPECT_FALSE(shown("SFXController/CountDown"));
+  EXPECT_EQ(text("Canvas/Timer/Text"), "Timer: 00:00");
   EXPECT_TRUE(c->TimerPaused);
   EXPECT_TRUE(obj("Canvas/LevelFailed/Reason")->activeSelf());   // inside the panel, still hidden
   EXPECT_EQ(text("Canvas/LevelFailed/Reason/Text"), "Out of time");

@@ -251,6 +251,18 @@ TEST_F(SaveLoadTest, SavingTwiceWithoutChangeGivesIdenticalBytesAndLeavesNoTempo
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
+TEST_F(SaveLoadTest, ASaveOverwritesAFileEditedSinceTheLastSave) {
+  saveSample();
+  const std::string saved = fileText(savePath());
+  std::string edited = saved;
+  edited[edited.find("\"Level\": 4")+9] = '9';   // same size, same moment
+  writeText(edited);
+  SaveLoad::SaveProgress();   // the record did not change
+  EXPECT_EQ(fileText(savePath()), saved);
+  expectFileVerifies();
+  EXPECT_EQ(SaveData::Instance->Level, 4);
+}
+
 TEST_F(SaveLoadTest, DeleteProgressWithoutAFileDoesNothing) {
   SaveLoad::DeleteProgress();
   EXPECT_FALSE(fileExists(savePath()));
