@@ -36,6 +36,9 @@ layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;   // rgb glow, a: receives shadows
 layout(location = 9) in float iLightMask;
+layout(location = 10) in vec3 iNormal0;   // normal matrix columns, worked out once per object
+layout(location = 11) in vec3 iNormal1;
+layout(location = 12) in vec3 iNormal2;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMat;
 uniform vec2 uTiling;
@@ -54,7 +57,7 @@ void main() {
   mat3 m3 = mat3(model);
   vec4 w = model * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = transpose(inverse(m3)) * aNormal;
+  vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
   if (uMetricUV == 1) {
     // Architecture pieces keep one texture per metre whatever their scale.
     vec3 p = aPos * vec3(length(m3[0]), length(m3[1]), length(m3[2]));
@@ -485,6 +488,9 @@ void Renderer::appendInstances(const std::vector<DrawItem>& list) {
     in.emission[0] = em.r; in.emission[1] = em.g; in.emission[2] = em.b;
     in.emission[3] = d.mr->receiveShadows ? 1.0f : 0.0f;
     in.lightMask = float(d.lightMask);
+    glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    for (int c = 0; c < 3; ++c)
+      for (int r = 0; r < 3; ++r) in.normal[c * 3 + r] = nm[c][r];
     instances_.push_back(in);
   }
 }
@@ -508,6 +514,24 @@ void Renderer::bindInstances(const GpuMesh& mesh, size_t first) {
   glEnableVertexAttribArray(9);
   glVertexAttribPointer(9, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, lightMask)));
   glVertexAttribDivisor(9, 1);
+  for (int c = 0; c < 3; ++c) {
+    glEnableVertexAttribArray(GLuint(10 + c));
+    glVertexAttribPointer(GLuint(10 + c), 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, normal) + size_t(c) * 12));
+    glVertexAttribDivisor(GLuint(10 + c), 1);
+  }
+}
+
+// One object drawn alone: its instance values go in as constant attributes, which is as cheap
+// as uniforms, where re-pointing instance arrays for every draw is not.
+void Renderer::bindSingle(const GpuMesh& mesh, size_t index) {
+  glBindVertexArray(mesh.vao);
+  for (GLuint a = 3; a <= 12; ++a) glDisableVertexAttribArray(a);
+  const Instance& in = instances_[index];
+  for (GLuint c = 0; c < 4; ++c) glVertexAttrib4fv(3 + c, &in.model[c * 4]);
+  glVertexAttrib4fv(7, in.color);
+  glVertexAttrib4fv(8, in.emission);
+  glVertexAttrib1f(9, in.lightMask);
+  for (GLuint c = 0; c < 3; ++c) glVertexAttrib3fv(10 + c, &in.normal[c * 3]);
 }
 
 void Renderer::renderShadowMap(size_t first) {
@@ -563,7 +587,9 @@ void Renderer::drawScene(const Camera* cam) {
     float dist = glm::dot(c - camPos, camFwd);
     // Round shapes far away are drawn coarser: their triangles cost the rasterizer, not pixels.
     float onScreen = radius * pxPerUnit / std::max(glm::length(c - camPos), 0.01f);
-    int detail = onScreen > 60.0f ? 0 : onScreen > 15.0f ? 1 : 2;
+    // Vertices cost more than pixels here: llvmpipe shades them on the calling thread.
+    if (onScreen < 0.75f) { ++stats_.culled; continue; }   // smaller than a pixel: not worth a draw
+    int detail = onScreen > 120.0f ? 0 : onScreen > 30.0f ? 1 : 2;
     if (detail) mesh = meshes_.get(mr->mesh, detail);
     const Material* m = mr->drawnMaterial();
     const std::string& texSpec = m ? m->texture : mr->texture;
@@ -618,7 +644,8 @@ void Renderer::drawScene(const Camera* cam) {
       if (batch)
         while (e < list.size() && sameBatch(list[e], list[b])) ++e;
       glFrontFace(list[b].mirrored ? GL_CCW : GL_CW);
-      bindInstances(*list[b].mesh, first + b);
+      if (batch) bindInstances(*list[b].mesh, first + b);
+      else bindSingle(*list[b].mesh, first + b);
       draw(b, e);
       ++stats_.batches;
       b = e;

@@ -73,7 +73,7 @@ class Renderer {
     float color[4];
     float emission[4];   // rgb glow, a: receives shadows
     float lightMask;
-    float pad[3];
+    float normal[9];     // normal matrix, column by column
   };
   struct LightPick { const Light* light; float score; Vec3 pos; float range; bool directional; };
   void gatherLights(const Vec3& camPos);
@@ -82,12 +82,13 @@ class Renderer {
   void appendInstances(const std::vector<DrawItem>& list);
   void drawParticles(const Mat4& viewProj, const Vec3& right, const Vec3& up);
   void bindInstances(const GpuMesh& mesh, size_t firstInstance);
+  void bindSingle(const GpuMesh& mesh, size_t instanceIndex);
   void drawScene(const Camera* cam);
   void createTargets();
   void destroyTargets();
 
   int width_ = 0, height_ = 0;
-  bool batching_ = false, depthPrepass_ = false;   // nearest-first single draws measured fastest on llvmpipe
+  bool batching_ = true, depthPrepass_ = true;   // least work on the calling thread, where llvmpipe shades vertices
   uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   uint32_t finalFbo_ = 0, finalColor_ = 0;
   uint32_t shadowFbo_ = 0, shadowTex_ = 0;
