@@ -17,8 +17,10 @@ struct Span { uint32_t first, count; };
 const Span kSpans[] = {{32, 95}, {160, 96}, {0x2013, 2}, {0x2018, 2}, {0x201C, 2}, {0x2022, 1}, {0x2026, 1}, {0x25BC, 1}};
 }  // namespace
 
-std::string defaultFontPath(bool bold) {
-  return bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const std::string& defaultFontPath(bool bold) {
+  static const std::string regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  static const std::string boldFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  return bold ? boldFace : regular;
 }
 
 bool FontAtlas::build(const std::string& path, float pixelHeight) {

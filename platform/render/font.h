@@ -44,7 +44,7 @@ class FontAtlas {
 };
 
 // Default faces (DejaVu).
-std::string defaultFontPath(bool bold);
+const std::string& defaultFontPath(bool bold);
 
 // A glyph placed on screen: pixels, origin bottom-left.
 struct PlacedGlyph {

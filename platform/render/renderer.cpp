@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include <stb_image_write.h>
 
@@ -638,7 +637,7 @@ void Renderer::drawScene(const Camera* cam) {
   glDisable(GL_BLEND);
 
   // The mirrored view turns outward faces clockwise on screen.
-  auto runs = [&](const std::vector<DrawItem>& list, size_t first, bool batch, const std::function<void(size_t, size_t)>& draw) {
+  auto runs = [&](const std::vector<DrawItem>& list, size_t first, bool batch, auto&& draw) {
     for (size_t b = 0; b < list.size();) {
       size_t e = b + 1;
       if (batch)
@@ -748,8 +747,13 @@ void Renderer::drawScene(const Camera* cam) {
 
 void Renderer::drawParticles(const Mat4& viewProj, const Vec3& right, const Vec3& up) {
   particleVerts_.clear();
-  std::vector<ParticleVertex>* out = &particleVerts_;
-  World::get().visit([out, right, up](GameObject* o) {
+  // One pointer captured, so the search's std::function needs no heap.
+  struct Ctx { std::vector<ParticleVertex>* out; Vec3 right, up; } ctx{&particleVerts_, right, up};
+  const Ctx* cp = &ctx;
+  World::get().visit([cp](GameObject* o) {
+    auto* out = cp->out;
+    const Vec3& right = cp->right;
+    const Vec3& up = cp->up;
     if (!o->activeInHierarchy()) return true;
     for (auto& c : o->components()) {
       auto* ps = dynamic_cast<ParticleSystem*>(c.get());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "platform/core/game_object.h"
 #include "platform/render/font.h"
@@ -48,6 +49,15 @@ void main() {
 )";
 
 const int kSizeBuckets[] = {10, 12, 14, 16, 18, 20, 24, 28, 32, 40, 48, 56, 64, 80, 96, 128, 160};
+
+// A font asset's file, resolved under assets/ once.
+const std::string& fontFile(const std::string& file) {
+  static std::deque<std::pair<std::string, std::string>> resolved;   // stable references
+  for (auto& [k, v] : resolved)
+    if (k == file) return v;
+  resolved.emplace_back(file, file[0] == '/' ? file : assetPath(file));
+  return resolved.back().second;
+}
 
 Color mulColor(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -234,10 +244,10 @@ void UiRenderer::rect(const Vec4& r, const Color& c) {
 }
 
 void UiRenderer::text(const std::string& s, const Vec4& r, TextAnchor a, float pixelSize, bool bold,
-                      const std::string& fontFile, const Color& c) {
+                      const std::string& faceFile, const Color& c) {
   if (s.empty() || pixelSize < 1.0f || c.a <= 0.0f) return;
   float scale = 1;
-  const FontAtlas* f = font(fontFile.empty() ? defaultFontPath(bold) : fontFile, pixelSize, scale);
+  const FontAtlas* f = font(faceFile.empty() ? defaultFontPath(bold) : faceFile, pixelSize, scale);
   if (!f) return;
   uint32_t tex = 0;
   for (auto& e : fonts_)
@@ -295,14 +305,16 @@ void UiRenderer::drawControlExtras(GameObject* obj, const Vec4& r, float alpha, 
   } else if (auto* d = obj->getComponent<Dropdown>()) {
     float px = r.w * 0.5f;
     float pad = r.w * 0.3f;
-    const std::string caption = d->value() >= 0 && d->value() < int(d->options.size()) ? d->options[size_t(d->value())] : "";
-    text(caption, {r.x + pad, r.y, r.z - pad * 2 - px, r.w}, TextAnchor::MiddleLeft, px, false, "", ink);
-    text("\u25BC", {r.x, r.y, r.z - pad, r.w}, TextAnchor::MiddleRight, px * 0.7f, false, "", ink);
+    static const std::string none;
+    const std::string& caption = d->value() >= 0 && d->value() < int(d->options.size()) ? d->options[size_t(d->value())] : none;
+    static const std::string arrow = "\u25BC", face;
+    text(caption, {r.x + pad, r.y, r.z - pad * 2 - px, r.w}, TextAnchor::MiddleLeft, px, false, face, ink);
+    text(arrow, {r.x, r.y, r.z - pad, r.w}, TextAnchor::MiddleRight, px * 0.7f, false, face, ink);
     if (d->expanded) {
       for (int i = 0; i < int(d->options.size()); ++i) {
         Vec4 o = dropdownOptionRect(r, i);
         rect(o, i == d->value() ? Color{0.30f, 0.06f, 0.05f, 0.95f * alpha} : Color{0.08f, 0.08f, 0.09f, 0.95f * alpha});
-        text(d->options[size_t(i)], {o.x + pad, o.y, o.z - pad * 2, o.w}, TextAnchor::MiddleLeft, px, false, "", ink);
+        text(d->options[size_t(i)], {o.x + pad, o.y, o.z - pad * 2, o.w}, TextAnchor::MiddleLeft, px, false, face, ink);
       }
     }
   } else if (auto* in = obj->getComponent<InputField>()) {
@@ -310,7 +322,8 @@ void UiRenderer::drawControlExtras(GameObject* obj, const Vec4& r, float alpha, 
     float pad = r.w * 0.3f;
     Vec4 tr{r.x + pad, r.y, r.z - pad * 2, r.w};
     bool empty = in->text.empty();
-    text(empty ? in->placeholder : in->text, tr, TextAnchor::MiddleLeft, px, false, "",
+    static const std::string face;
+    text(empty ? in->placeholder : in->text, tr, TextAnchor::MiddleLeft, px, false, face,
          empty ? Color{ink.r, ink.g, ink.b, 0.45f * alpha} : ink);
     if (in->focused && (frame_ / 30) % 2 == 0) {
       float scale = 1;
@@ -363,8 +376,8 @@ int UiRenderer::draw(Renderer& rr, int width, int height) {
     float cs = 1.0f;
     if (auto* canvas = obj->getComponentInParent<Canvas>()) cs = canvas->scaleFactor();
     if (auto* t = dynamic_cast<Text*>(g)) {
-      std::string file = t->font && !t->font->file.empty() ? t->font->file : "";
-      if (!file.empty() && file[0] != '/') file = assetPath(file);
+      static const std::string noFace;
+      const std::string& file = t->font && !t->font->file.empty() ? fontFile(t->font->file) : noFace;
       text(t->text, item.rect, t->alignment, float(t->fontSize) * cs, t->bold, file, c);
     } else if (auto* img = dynamic_cast<Image*>(g)) {
       drawImage(*img, item.rect, c, rr);
