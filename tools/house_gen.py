@@ -376,7 +376,7 @@ def door_prompt_template():
 def player_rig_template():
     """The player: first-person body, camera, hand anchor, drop point and trigger volume."""
     return obj("Player", tag="Player", comps=[
-        {"type": "CharacterController", "radius": 0.3, "height": 1.75, "center": [0, 0.875, 0], "walkSpeed": 2.4,
+        {"type": "CharacterController", "radius": 0.25, "height": 1.75, "center": [0, 0.875, 0], "walkSpeed": 2.4,
          "stepOffset": 0.3, "horizontalSensitivity": 0.15, "verticalSensitivity": 0.12, "minimumPitch": -70, "maximumPitch": 70},
         {"type": "MyScripts", "TouchField": "HUD/PlayerControls/LookField"},
         {"type": "DoorDetectionLite", "Reach": 2.0, "TextTemplate": "DoorPrompt", "CrosshairTemplate": "DoorCrosshair"},
