@@ -203,3 +203,25 @@ TEST_F(RenderTest, ParticlesAreDrawn) {
   EXPECT_GT(after[0], before[0] + 60);
   EXPECT_LT(after[2], after[0] / 2);
 }
+
+// Phones run from 4:3 tablets to 21:9 phones; every shape gets a full, undistorted picture.
+TEST_F(RenderTest, DemoSceneDrawsAtEveryAspect) {
+  gl(320, 240);
+  loadScene(fixture("render_demo.json"));
+  for (auto [w, h] : {std::pair{320, 240}, std::pair{420, 180}, std::pair{320, 180}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    App::setScreenSize(w, h);
+    renderer_->resize(w, h);
+    frame();
+    std::vector<uint8_t> px;
+    int rw = 0, rh = 0;
+    ASSERT_TRUE(renderer_->readPixels(px, rw, rh));
+    EXPECT_EQ(rw, w);
+    std::string why;
+    EXPECT_TRUE(pictureHasContent(px.data(), rw, rh, &why)) << why;
+    // The door at the far end stays in the middle whatever the width.
+    Vec3 door = Camera::current()->worldToScreenPoint({0, 1.1f, 8.1f});
+    EXPECT_GT(door.x, w * 0.25f);
+    EXPECT_LT(door.x, w * 0.75f);
+  }
+}
