@@ -120,6 +120,13 @@ UnitBehaviour AdNetwork::behaviourFor(const std::string& id) {
   if (config_.contains("units") && config_["units"].is_object() && config_["units"].contains(id)) fromJson(config_["units"][id], b);
   fromSettings("ads.default.", b);
   fromSettings("ads." + id + ".", b);
+  if (id.empty()) {
+    // A request without a unit is refused by the network, whatever the defaults say.
+    b.fill = false;
+    b.empty = false;
+    b.errorCode = 1;
+    b.error = "Invalid request: the ad unit id is empty.";
+  }
   sanitise(b);
   return b;
 }
