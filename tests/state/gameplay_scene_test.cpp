@@ -110,3 +110,63 @@ TEST_F(GamePlaySceneTest, PauseButtonsShowAndHideThePauseMenu) {
 }
 
 }  // namespace
+
+#include "platform/app/driver.h"
+#include "platform/input/input.h"
+
+namespace {
+
+// Taps through the real pointer path, as a player would: panels must not be covered.
+class GamePlayDriverTest : public GamePlaySceneTest {
+ protected:
+  static std::string run(const std::string& script) {
+    Driver d;
+    std::string error;
+    if (!d.loadText(script, error)) return "usage: " + error;
+    // The main loop's order: input edges age, the driver injects its step, the frame runs.
+    for (int guard = 0; guard < 100000; ++guard) {
+      Input::beginFrame();
+      if (!d.tick()) break;
+      World::get().frame(1.0f / 60.0f);
+    }
+    return d.failed() ? d.failure() : "";
+  }
+};
+
+TEST_F(GamePlayDriverTest, ALostTimedLevelCanBeRetriedFromTheFailedPanel) {
+  start(2);
+  GameController* c = World::get().findObjectOfType<GameController>();
+  ASSERT_NE(c, nullptr);
+  c->LevelTime = 3.0f;   // the tutorial message is still up when time runs out
+  EXPECT_EQ(run(R"([{"until": {"active": "Canvas/LevelFailed"}, "timeout": 10},
+                    {"frames": 125},
+                    {"tap": "Canvas/LevelFailed/RetryButton"},
+                    {"frames": 3}])"),
+            "");
+  c = World::get().findObjectOfType<GameController>();
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(GameManager::Instance().GameStatus.empty());
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_GT(c->LevelTime, 179.0f);
+}
+
+TEST_F(GamePlayDriverTest, PanelButtonsAreReachableOverTheTutorial) {
+  start(3);
+  // A tap's release is handled in the frame after it, hence the frame after each.
+  EXPECT_EQ(run(R"([{"tap": "Canvas/HUD/PauseButton"}, {"frames": 1},
+                    {"tap": "Canvas/PauseMenu/ResumeButton"}, {"frames": 1},
+                    {"tap": "Canvas/HUD/HelpButton"}, {"frames": 1},
+                    {"tap": "Canvas/HelpScreen/CloseButton"}, {"frames": 1},
+                    {"tap": "Canvas/HUD/ExitButton"}, {"frames": 1},
+                    {"tap": "Canvas/GameExit/NoButton"}, {"frames": 1},
+                    {"tap": "Levels/Level3/Tutorial/MsgPanel/Msg1/OkButton"},
+                    {"frames": 185},
+                    {"tap": "Levels/Level3/Tutorial/MsgPanel/Msg2/OkButton"},
+                    {"until": {"active": "Canvas/LevelComplete"}, "timeout": 10},
+                    {"tap": "Canvas/LevelComplete/NextButton"},
+                    {"frames": 3}])"),
+            "");
+  EXPECT_EQ(GameManager::Instance().CurrentLevel, 4);
+}
+
+}  // namespace
