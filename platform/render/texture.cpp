@@ -114,8 +114,8 @@ void genPlaster(ImageData& img, int size, float s) {
     float n = fbm(u, v, 8, 5, s) * 0.5f + 0.5f;
     float blot = grime(u, v, s);
     // Thin dark cracks where a ridged noise comes close to zero.
-    float crack = 1.0f - smooth(0.0f, 0.035f, std::fabs(fbm(u, v, 4, 4, s + 9.0f)));
-    crack *= smooth(0.55f, 0.7f, fbm(u, v, 2, 2, s + 19.0f) * 0.5f + 0.5f);
+    float crack = 1.0f - smooth(0.0f, 0.012f, std::fabs(fbm(u, v, 4, 4, s + 9.0f)));
+    crack *= 0.6f * smooth(0.6f, 0.75f, fbm(u, v, 2, 2, s + 19.0f) * 0.5f + 0.5f);
     c = mix(Rgb{0.62f, 0.58f, 0.50f}, Rgb{0.74f, 0.71f, 0.64f}, n);
     c = mix(c, Rgb{0.36f, 0.31f, 0.22f}, blot * 0.55f);
     c = mul(c, 1.0f - 0.6f * crack);
@@ -126,14 +126,14 @@ void genPlaster(ImageData& img, int size, float s) {
 void genWallpaper(ImageData& img, int size, float s) {
   float hueShift = hash(int(s), 1, 5);
   Rgb base = mix(Rgb{0.36f, 0.40f, 0.30f}, Rgb{0.45f, 0.30f, 0.28f}, hueShift);
-  Rgb ink = mul(base, 0.55f);
+  Rgb ink = mul(base, 0.78f);
   fill(img, size, [&](float u, float v, Rgb& c, float& h) {
     // Stripes and a repeating diamond motif between them.
-    float stripe = smooth(0.46f, 0.5f, std::fabs(fract(u * 4.0f) - 0.5f) * 1.0f + 0.0f);
-    float du = std::fabs(fract(u * 4.0f + 0.5f) - 0.5f), dv = std::fabs(fract(v * 4.0f) - 0.5f);
-    float diamond = 1.0f - smooth(0.18f, 0.22f, du + dv * 0.6f);
-    float dot = 1.0f - smooth(0.03f, 0.05f, std::hypot(du, std::fabs(fract(v * 4.0f + 0.5f) - 0.5f)));
-    float pattern = std::max({stripe * 0.8f, diamond * 0.7f, dot});
+    float stripe = smooth(0.47f, 0.5f, std::fabs(fract(u * 8.0f) - 0.5f));
+    float du = std::fabs(fract(u * 8.0f + 0.5f) - 0.5f), dv = std::fabs(fract(v * 8.0f) - 0.5f);
+    float diamond = 1.0f - smooth(0.16f, 0.21f, du + dv * 0.6f);
+    float dot = 1.0f - smooth(0.03f, 0.06f, std::hypot(du, std::fabs(fract(v * 8.0f + 0.5f) - 0.5f)));
+    float pattern = std::max({stripe * 0.6f, diamond * 0.55f, dot * 0.8f});
     c = mix(base, ink, pattern);
     float n = fbm(u, v, 8, 4, s) * 0.5f + 0.5f;
     c = mul(c, 0.85f + 0.2f * n);
