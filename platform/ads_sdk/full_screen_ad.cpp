@@ -135,6 +135,14 @@ void FullScreenAd::buildOverlay() {
   AdUi::text(title, heading + "\n" + adUnitId_, 40, Color(1, 0.85f, 0.3f, 1));
   countdown_ = AdUi::rect("Countdown", body, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 120});
   AdUi::text(countdown_, "", 56, Color::white());
+  // The running time of the ad, filling up along the bottom edge.
+  progress_ = AdUi::rect("Progress", body, {0, 0}, {1, 0}, {0, 0}, {0, 0}, {0, 14});
+  AdUi::image(progress_, Color(1, 0.85f, 0.3f, 1), false);
+  if (auto* bar = progress_->getComponent<Image>()) {
+    bar->type = ImageType::Filled;
+    bar->fillMethod = FillMethod::Horizontal;
+    bar->setFillAmount(0);
+  }
   closeButton_ = AdUi::labelledButton("Close", body, {1, 1}, {-24, -24}, {160, 90}, "Close", [w] { if (auto a = w.lock()) a->close(); });
   closeButton_->setActive(false);
   if (format_ == AdFormat::Rewarded)
@@ -147,6 +155,8 @@ void FullScreenAd::tick() {
   AdNetwork& net = AdNetwork::get();
   const double t = net.now() + 1e-6;
   const bool rewardedFormat = format_ == AdFormat::Rewarded;
+  if (auto* bar = progress_->getComponent<Image>())
+    bar->setFillAmount(behaviour_.duration > 0 ? float((t - shownAt_) / double(behaviour_.duration)) : 1.0f);
   if (t < closeAllowedAt_) {
     const int left = int(std::ceil(closeAllowedAt_ - t));
     if (left != lastSecondsShown_) {
@@ -208,7 +218,7 @@ void FullScreenAd::click() {
 
 void FullScreenAd::endShow(const char* outcome) {
   AdUi::dispose(overlay_);
-  overlay_ = countdown_ = closeButton_ = giveUpButton_ = nullptr;
+  overlay_ = countdown_ = progress_ = closeButton_ = giveUpButton_ = nullptr;
   finished_ = true;
   if (gOnScreen.lock().get() == this) gOnScreen.reset();
   AdNetwork& net = AdNetwork::get();
@@ -219,7 +229,7 @@ void FullScreenAd::endShow(const char* outcome) {
 }
 
 void FullScreenAd::overlayGone() {
-  overlay_ = countdown_ = closeButton_ = giveUpButton_ = nullptr;
+  overlay_ = countdown_ = progress_ = closeButton_ = giveUpButton_ = nullptr;
   finished_ = true;
   if (gOnScreen.lock().get() == this) gOnScreen.reset();
 }

@@ -86,6 +86,7 @@ class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
   std::function<void(const Reward&)> onReward_;
   GameObject* overlay_ = nullptr;
   GameObject* countdown_ = nullptr;
+  GameObject* progress_ = nullptr;
   GameObject* closeButton_ = nullptr;
   GameObject* giveUpButton_ = nullptr;
 };
