@@ -378,11 +378,11 @@ def player_rig_template():
     return obj("Player", tag="Player", comps=[
         {"type": "CharacterController", "radius": 0.25, "height": 1.75, "center": [0, 0.875, 0], "walkSpeed": 2.4,
          "stepOffset": 0.3, "horizontalSensitivity": 0.15, "verticalSensitivity": 0.12, "minimumPitch": -70, "maximumPitch": 70},
-        {"type": "MyScripts", "TouchField": "HUD/PlayerControls/LookField"},
+        {"type": "MyScripts"},   # TouchField is the scene's HUD look field, set where the rig is placed
         {"type": "DoorDetectionLite", "Reach": 2.0, "TextTemplate": "DoorPrompt", "CrosshairTemplate": "DoorCrosshair"},
     ], children=[
         obj("PlayerCamera", [0, 1.62, 0], tag="MainCamera", comps=[
-            {"type": "Camera", "fieldOfView": 65, "nearClipPlane": 0.05, "farClipPlane": 80},
+            {"type": "Camera", "fieldOfView": 65, "nearClipPlane": 0.05, "farClipPlane": 80, "depth": 1},
             {"type": "AudioListener"},
         ], children=[
             empty("PickObjectLocation", [0.28, -0.28, 0.55]),
@@ -958,7 +958,8 @@ RENDER = {"ambient": [0.05, 0.045, 0.055], "fog": True, "fogColor": [0.012, 0.01
 
 
 def house_scene():
-    player = obj("Player", [7.4, G + 0.05, 1.6], prefab="PlayerRig")
+    player = obj("Player", [7.4, G + 0.05, 1.6], prefab="PlayerRig",
+                 comps=[{"type": "MyScripts", "TouchField": "HUD/PlayerControls/LookField"}])
     return {"name": "House", "settings": {"navmesh": NAV, "render": RENDER}, "objects": [
         obj("House", prefab="House"),
         player,
