@@ -7,7 +7,7 @@ namespace Vantrel {
 // scene that carries it; inside an editor run the scene's own flag decides.
 class LoggerSettings : public bz::Component {
  public:
-  bool logsEnabledInEditor = true;
+  bool logsEnabledInEditor = false;
   // Set by the build: BELZORA_DEVICE_BUILD marks a player build.
   static bool deviceBuild;
   void Start() override;
