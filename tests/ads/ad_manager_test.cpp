@@ -245,3 +245,20 @@ TEST_F(AdTest, AppOpenAdIsShownWhileFreshAndNotAfterItsFourHours) {
   EXPECT_EQ(overlay("AdAppOpen"), nullptr);
   EXPECT_EQ(requestsOf("AO"), 2u);
 }
+
+TEST_F(AdTest, TheFirstSceneCarriesTheManagerAndItOutlivesTheNextScene) {
+  ASSERT_TRUE(SceneManager::loadBuildList());
+  ASSERT_FALSE(SceneManager::buildList().empty());
+  EXPECT_EQ(SceneManager::buildList().front(), "SplashScreen");
+  ASSERT_TRUE(SceneManager::loadSceneImmediate("SplashScreen"));
+  seconds(2.0f);
+  AdManager* m = AdManager::instance;
+  ASSERT_NE(m, nullptr);
+  EXPECT_FALSE(m->arrayOfInterstitialID.empty());
+  EXPECT_EQ(m->arrayOfInterstitialID, m->Android_arrayOfInterstitialID);
+  EXPECT_TRUE(m->isInterstitialAvailable());
+  ASSERT_TRUE(SceneManager::loadSceneImmediate(SceneManager::buildList().back()));
+  frames(2);
+  EXPECT_EQ(AdManager::instance, m);
+  EXPECT_TRUE(m->isInterstitialAvailable());
+}
