@@ -451,7 +451,8 @@ bool Renderer::computeShadowMatrix(const Vec3& camPos, const Vec3& camForward) {
     proj = glm::perspective(glm::radians(std::min(l->spotAngle + 10.0f, 170.0f)), 1.0f, 0.05f, std::max(l->range, 0.1f));
   } else {
     float s = RenderSettings::get().shadowDistance;
-    Vec3 centre = camPos + camForward * (s * 0.5f);
+    // Whole-metre steps keep the map still while the player walks, so it can be reused.
+    Vec3 centre = glm::floor(camPos + camForward * (s * 0.5f) + 0.5f);
     view = glm::lookAt(centre - dir * (s * 2.0f), centre, up);
     proj = glm::ortho(-s, s, -s, s, 0.1f, s * 4.0f);
   }
@@ -536,6 +537,9 @@ void Renderer::bindSingle(const GpuMesh& mesh, size_t index) {
 void Renderer::renderShadowMap(size_t first) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, shadowSize_, shadowSize_);
+  glEnable(GL_DEPTH_TEST);   // depth is only written with the test on
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
@@ -550,7 +554,6 @@ void Renderer::renderShadowMap(size_t first) {
     ++stats_.batches;
     b = e;
   }
-  stats_.shadowCasters = int(casters_.size());
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -622,8 +625,31 @@ void Renderer::drawScene(const Camera* cam) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data(), GL_STREAM_DRAW);
 
-  if (shadows) renderShadowMap(0);
-  else stats_.shadowCasters = 0;
+  // A shadow map is redrawn only when the light, its view or a caster changed since the last one.
+  if (shadows) {
+    uint64_t sig = 1469598103934665603ull;
+    auto mix = [&sig](const void* p, size_t n) {
+      const auto* b = static_cast<const unsigned char*>(p);
+      for (size_t i = 0; i < n; ++i) sig = (sig ^ b[i]) * 1099511628211ull;
+    };
+    mix(&lightViewProj_[0][0], sizeof(Mat4));
+    mix(&shadowLight_, sizeof(shadowLight_));
+    for (const DrawItem& d : casters_) {
+      uint64_t v = d.mr->transform()->version();
+      mix(&d.mr, sizeof(d.mr));
+      mix(&d.mesh, sizeof(d.mesh));
+      mix(&v, sizeof(v));
+    }
+    if (!shadowValid_ || sig != shadowSignature_) {
+      renderShadowMap(0);
+      shadowSignature_ = sig;
+      shadowValid_ = true;
+      ++stats_.shadowRenders;
+    }
+    stats_.shadowCasters = int(casters_.size());
+  } else {
+    stats_.shadowCasters = 0;
+  }
 
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
   glViewport(0, 0, width_, height_);
@@ -800,7 +826,9 @@ void Renderer::renderFrame(bool present) {
     glViewport(0, 0, width_, height_);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    int64_t renders = stats_.shadowRenders;
     stats_ = Stats{};
+    stats_.shadowRenders = renders;
   }
 
   const RenderSettings& rs = RenderSettings::get();

@@ -22,7 +22,8 @@ class UiRenderer;
 class Renderer {
  public:
   static constexpr int kMaxLights = 8;
-  struct Stats { int drawn = 0, culled = 0, shadowCasters = 0, lights = 0, uiQuads = 0, batches = 0, particles = 0; };
+  struct Stats { int drawn = 0, culled = 0, shadowCasters = 0, lights = 0, uiQuads = 0, batches = 0, particles = 0;
+                 int64_t shadowRenders = 0; };   // shadowRenders counts up over the renderer's life
 
   Renderer();
   ~Renderer();
@@ -100,6 +101,8 @@ class Renderer {
   std::vector<ParticleVertex> particleVerts_;
   uint32_t particleProgram_ = 0, particleVao_ = 0, particleVbo_ = 0;
   Mat4 lightViewProj_{1.0f};
+  uint64_t shadowSignature_ = 0;
+  bool shadowValid_ = false;
   MeshCache meshes_;
   TextureCache textures_;
   std::unique_ptr<UiRenderer> ui_;

@@ -225,3 +225,42 @@ TEST_F(RenderTest, DemoSceneDrawsAtEveryAspect) {
     EXPECT_LT(door.x, w * 0.75f);
   }
 }
+
+// A spot light with shadows darkens the floor under a box; the map is reused while nothing
+// moves and redrawn when the box moves, so the shadow follows it.
+TEST_F(RenderTest, ShadowsFollowTheCasterAndAreReusedWhileStill) {
+  gl();
+  RenderSettings::get().fog = false;
+  RenderSettings::get().grain = 0;
+  RenderSettings::get().vignette = 0;
+  RenderSettings::get().ambientLight = Color(0.0f, 0.0f, 0.0f);
+  GameObject* cam = addCamera({0, 4, -4}, {45, 0, 0});
+  GameObject* floor = addBox("Floor", {0, -0.05f, 0}, Color::white());
+  floor->transform().setLocalScale({12, 0.1f, 12});
+  GameObject* box = addBox("Box", {0, 1.2f, 0}, Color::white());
+  box->transform().setLocalScale({0.8f, 0.8f, 0.8f});
+  GameObject* lampObj = World::get().createObject("Spot");
+  lampObj->transform().setPosition({0, 5, 0});
+  lampObj->transform().setEulerAngles({90, 0, 0});
+  auto* lamp = lampObj->addComponent<Light>();
+  lamp->type = LightType::Spot;
+  lamp->spotAngle = 100;
+  lamp->range = 12;
+  lamp->intensity = 3;
+  lamp->shadows = true;
+  auto floorPixel = [&](Vec3 p) {
+    Vec3 sp = cam->getComponent<Camera>()->worldToScreenPoint(p);
+    return luma(pixel(int(sp.x), kH - 1 - int(sp.y)));
+  };
+  frame();
+  const int64_t first = renderer_->stats().shadowRenders;
+  int under = floorPixel({0, 0, 0.3f});
+  int aside = floorPixel({1.8f, 0, 0.3f});
+  EXPECT_LT(under + 30, aside) << "the box shades the floor below it";
+  frame();
+  EXPECT_EQ(renderer_->stats().shadowRenders, first) << "nothing moved: the map is reused";
+  box->transform().setPosition({1.8f, 1.2f, 0});
+  frame();
+  EXPECT_EQ(renderer_->stats().shadowRenders, first + 1);
+  EXPECT_LT(floorPixel({1.8f, 0, 0.3f}) + 30, floorPixel({0, 0, 0.3f})) << "the shadow moved with the box";
+}
