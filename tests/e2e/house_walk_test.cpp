@@ -93,3 +93,21 @@ TEST(HouseEndToEnd, ElevatorOpensItsGroundDoorThenRidesToAnotherFloor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HouseEndToEnd, PlayerStandingInTheCarRidesWithIt) {
+  Json d = runHouse("ride", R"([
+    {"frames": 2},
+    {"teleport": "House/Elevator/ElevatorCar"},
+    {"frames": 1800}
+  ])");
+  const Json* car = object(d, "House/Elevator/ElevatorCar");
+  const Json* p = object(d, "Player");
+  ASSERT_TRUE(car && p);
+  const double carY = (*car)["position"][1].get<double>();
+  EXPECT_GT(carY, 3.0);   // the car has left the ground floor...
+  EXPECT_NEAR((*p)["position"][1].get<double>(), carY, 0.05);   // ...with the player on its floor
+}
+
+}  // namespace
