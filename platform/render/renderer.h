@@ -89,7 +89,7 @@ class Renderer {
   void destroyTargets();
 
   int width_ = 0, height_ = 0;
-  bool batching_ = true, depthPrepass_ = true;   // least work on the calling thread, where llvmpipe shades vertices
+  bool batching_ = false, depthPrepass_ = false;   // nearest-first single draws measured fastest on llvmpipe
   uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   uint32_t finalFbo_ = 0, finalColor_ = 0;
   uint32_t shadowFbo_ = 0, shadowTex_ = 0;
