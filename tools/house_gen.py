@@ -131,7 +131,7 @@ def audio(clip, spatial=1.0, volume=1.0, loop=False, play=False, maxd=18):
 
 
 # ---------------------------------------------------------------- geometry helpers ---------
-def wall_x(name, x0, x1, z, y0, h, mat, openings=(), t=WALL, mat2=None):
+def wall_x(name, x0, x1, z, y0, h, mat, openings=(), t=WALL, solid=True):
     """A wall along x at z (centre line) from x0 to x1. openings: (x_start, x_end, top)."""
     out = []
     cuts = sorted(openings)
@@ -139,31 +139,31 @@ def wall_x(name, x0, x1, z, y0, h, mat, openings=(), t=WALL, mat2=None):
     k = 0
     for (a, b, top) in cuts:
         if a > x + 1e-6:
-            out.append(box(f"{name}_{k}", (x, y0, z - t / 2), (a, y0 + h, z + t / 2), mat))
+            out.append(box(f"{name}_{k}", (x, y0, z - t / 2), (a, y0 + h, z + t / 2), mat, solid=solid))
             k += 1
         if top < h - 1e-6:
-            out.append(box(f"{name}_{k}", (a, y0 + top, z - t / 2), (b, y0 + h, z + t / 2), mat))
+            out.append(box(f"{name}_{k}", (a, y0 + top, z - t / 2), (b, y0 + h, z + t / 2), mat, solid=solid))
             k += 1
         x = b
     if x1 > x + 1e-6:
-        out.append(box(f"{name}_{k}", (x, y0, z - t / 2), (x1, y0 + h, z + t / 2), mat))
+        out.append(box(f"{name}_{k}", (x, y0, z - t / 2), (x1, y0 + h, z + t / 2), mat, solid=solid))
     return out
 
 
-def wall_z(name, z0, z1, x, y0, h, mat, openings=(), t=WALL):
+def wall_z(name, z0, z1, x, y0, h, mat, openings=(), t=WALL, solid=True):
     out = []
     z = z0
     k = 0
     for (a, b, top) in sorted(openings):
         if a > z + 1e-6:
-            out.append(box(f"{name}_{k}", (x - t / 2, y0, z), (x + t / 2, y0 + h, a), mat))
+            out.append(box(f"{name}_{k}", (x - t / 2, y0, z), (x + t / 2, y0 + h, a), mat, solid=solid))
             k += 1
         if top < h - 1e-6:
-            out.append(box(f"{name}_{k}", (x - t / 2, y0 + top, a), (x + t / 2, y0 + h, b), mat))
+            out.append(box(f"{name}_{k}", (x - t / 2, y0 + top, a), (x + t / 2, y0 + h, b), mat, solid=solid))
             k += 1
         z = b
     if z1 > z + 1e-6:
-        out.append(box(f"{name}_{k}", (x - t / 2, y0, z), (x + t / 2, y0 + h, z1), mat))
+        out.append(box(f"{name}_{k}", (x - t / 2, y0, z), (x + t / 2, y0 + h, z1), mat, solid=solid))
     return out
 
 
@@ -773,8 +773,25 @@ def shell():
             kids.append(box(f"Sill{lvl}W{a}", (-0.1, y, a), (0.1, y + 1.0, b), mat))
         for (a, b, top) in east:
             kids.append(box(f"Sill{lvl}E{a}", (W - 0.1, y, a), (W + 0.1, y + 1.0, b), mat))
-    # Brick outside face over the whole height, so the house reads as a house from the yard.
-    kids.append(box("FacadeSouth", (-0.14, 0.0, -0.14), (W + 0.14, 0.3, -0.1), "brick_wall"))
+        # Old brick on the outside (the inner faces carry the rooms' wallpaper); only seen.
+        if lvl != "B":
+            o, ft = 0.12, 0.04
+            kids += wall_x(f"Facade{lvl}South", -o, W + o, -o, y - SLAB, h + SLAB, "brick_wall", [(a, b, top + SLAB) for (a, b, top) in south], t=ft, solid=False)
+            kids += wall_x(f"Facade{lvl}North", -o, W + o, D + o, y - SLAB, h + SLAB, "brick_wall", [(a, b, top + SLAB) for (a, b, top) in north], t=ft, solid=False)
+            kids += wall_z(f"Facade{lvl}West", -o, D + o, -o, y - SLAB, h + SLAB, "brick_wall", [(a, b, top + SLAB) for (a, b, top) in west], t=ft, solid=False)
+            kids += wall_z(f"Facade{lvl}East", -o, D + o, W + o, y - SLAB, h + SLAB, "brick_wall", [(a, b, top + SLAB) for (a, b, top) in east], t=ft, solid=False)
+            # ...and under each window.
+            for side, ops in (("S", south), ("N", north), ("W", west), ("E", east)):
+                for (a, b, top) in ops:
+                    if b - a >= 1.25:
+                        continue   # the main door
+                    nm = f"Facade{lvl}{side}Sill{a}"
+                    if side in "SN":
+                        zc = -o if side == "S" else D + o
+                        kids.append(box(nm, (a, y - SLAB, zc - ft / 2), (b, y + 1.0, zc + ft / 2), "brick_wall", solid=False))
+                    else:
+                        xc = -o if side == "W" else W + o
+                        kids.append(box(nm, (xc - ft / 2, y - SLAB, a), (xc + ft / 2, y + 1.0, b), "brick_wall", solid=False))
     # Windows: (name, centre x or z, level y, wall)
     wins = []
     def win(name, c, y, wall, climb=False):
