@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config ninja-build
+  build-essential cmake pkg-config ninja-build python3
   libsdl2-dev libepoxy-dev libegl-dev libgl-dev libgles-dev libglm-dev
   libbullet-dev librecast-dev
   libopenal-dev

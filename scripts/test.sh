@@ -12,6 +12,11 @@ bash scripts/build.sh
 
 echo "== scene data"
 ./build/belzora --validate
+bash tools/check_house.sh
+
+echo "== a rendered frame of the demo scene"
+./build/belzora --scene Demo --frames 30 --size 1280x720 --data-dir build/test-data --screenshot build/demo.png
+./build/picture_check build/demo.png
 
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 600

@@ -169,7 +169,7 @@ BZ_COMPONENT(Text) {
 BZ_COMPONENT(Image) {
   t.base<Graphic>();
   t.field("sprite", &Image::sprite);
-  t.field("type", &Image::type);
+  t.field("imageType", &Image::type);   // "type" names the component in scene data
   t.field("fillMethod", &Image::fillMethod);
   t.field("fillOrigin", &Image::fillOrigin);
   t.field("fillClockwise", &Image::fillClockwise);
