@@ -1,5 +1,7 @@
 #include "platform/ads_sdk/mobile_ads.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 #include "platform/ads_sdk/ad_network.h"
@@ -120,10 +122,23 @@ class AdsSdkSystem : public EngineSystem {
     });
   }
   void beginFrame() override {
+    if (!World::get().headless()) watchWindow();
     AdNetwork& n = AdNetwork::get();
     n.deliver();
     n.tickOverlays();
   }
+
+ private:
+  // The window losing focus or being minimised is the desktop's "app went to the background".
+  void watchWindow() {
+    SDL_Window* w = SDL_GL_GetCurrentWindow();
+    if (!w) return;
+    const Uint32 flags = SDL_GetWindowFlags(w);
+    const int fg = (flags & SDL_WINDOW_INPUT_FOCUS) && !(flags & SDL_WINDOW_MINIMIZED) ? 1 : 0;
+    if (foreground_ >= 0 && fg != foreground_) AppStateEventNotifier::notify(fg ? AppState::Foreground : AppState::Background);
+    foreground_ = fg;
+  }
+  int foreground_ = -1;
 };
 BZ_SYSTEM(AdsSdkSystem);
 
