@@ -75,7 +75,7 @@ struct BannerView::Core {
       raise(k, [](BannerView& v) { if (auto h = v.onAdClicked) h(); });
     });
     GameObject* label = AdUi::rect("Label", strip, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    AdUi::text(label, "Test Ad  " + id, 22, Color(1, 0.85f, 0.3f, 1))->raycastTarget = false;
+    AdUi::text(label, "Test Ad  " + id, 18, Color(1, 0.85f, 0.3f, 1))->raycastTarget = false;
     place();
   }
   void maybeImpression(const std::shared_ptr<Core>& self) {
