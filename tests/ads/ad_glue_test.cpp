@@ -261,3 +261,31 @@ TEST_F(AdTest, AnUnavailableAnalyticsServiceRaisesNothingAndWritesNothing) {
   EXPECT_TRUE(analytics::Analytics::recent()[0].dropped);
   GameManager::Instance().CurrentLevel = 1;
 }
+
+TEST_F(AdTest, TheStateDumpShowsRequestsShowsOutcomesAndAnalyticsEvents) {
+  set("ads.I-A.fill", "false");
+  AdManager* m = readyManager({.interstitial = {"I-A", "I-B"}});
+  m->ShowInterstitial();
+  seconds(2.0f);
+  GameManager::Instance().CurrentLevel = 3;
+  GameObject* panel = World::get().createObject("Panel");
+  panel->setActive(false);
+  panel->addComponent<Vantrel::AnalyticsEventHandler>()->eventType = Vantrel::CustomEventType::FAILED;
+  panel->setActive(true);
+  GameManager::Instance().CurrentLevel = 1;
+
+  const nlohmann::json d = DumpSections::collect();
+  ASSERT_TRUE(d.contains("ads") && d.contains("analytics") && d.contains("adManager"));
+  std::vector<std::string> requests, shows;
+  for (auto& r : d["ads"]["requests"]) requests.push_back(r["adUnitId"].get<std::string>() + " " + r["outcome"].get<std::string>());
+  for (auto& s : d["ads"]["shows"]) shows.push_back(s["adUnitId"].get<std::string>() + " " + s["outcome"].get<std::string>());
+  EXPECT_NE(std::find(requests.begin(), requests.end(), "I-A requested"), requests.end());
+  EXPECT_NE(std::find(requests.begin(), requests.end(), "I-B requested"), requests.end());
+  const std::vector<std::string> wantShows = {"I-B opened", "I-B closed"};
+  EXPECT_EQ(shows, wantShows);
+  bool failedSeen = false;
+  for (auto& e : d["ads"]["events"]) failedSeen |= e["adUnitId"] == "I-A" && e["outcome"] == "failed: No fill.";
+  EXPECT_TRUE(failedSeen);
+  EXPECT_EQ(d["analytics"]["events"].back()["name"], "LEVEL_FAILED_3");
+  EXPECT_TRUE(d["adManager"]["isAdInit"].get<bool>());
+}
