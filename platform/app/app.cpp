@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -59,16 +60,23 @@ NetworkReachability App::internetReachability() {
     }
   }
   if (o >= 0) return NetworkReachability(std::min(o, 2));
-  // A non-loopback interface that is up counts as a local network.
+  // A non-loopback interface that is up counts as a local network. Callers poll this every
+  // frame while they wait for the network, so the answer is kept for a second.
+  static auto checkedAt = std::chrono::steady_clock::time_point{};
+  static NetworkReachability cached = NetworkReachability::NotReachable;
+  const auto now = std::chrono::steady_clock::now();
+  if (checkedAt.time_since_epoch().count() != 0 && now - checkedAt < std::chrono::seconds(1)) return cached;
+  checkedAt = now;
+  cached = NetworkReachability::NotReachable;
   std::error_code ec;
   for (auto& d : std::filesystem::directory_iterator("/sys/class/net", ec)) {
     if (d.path().filename() == "lo") continue;
     std::ifstream in(d.path() / "operstate");
     std::string state;
     in >> state;
-    if (state == "up") return NetworkReachability::ReachableViaLocalAreaNetwork;
+    if (state == "up") { cached = NetworkReachability::ReachableViaLocalAreaNetwork; break; }
   }
-  return NetworkReachability::NotReachable;
+  return cached;
 }
 void App::setReachabilityOverride(int v) { st().reachOverride = v; }
 
