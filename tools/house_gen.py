@@ -517,14 +517,15 @@ def ground_floor():
         obj("MainDoor", [8.0, y, 0.0], tag="MainDoor", comps=[collider(False, [0, 1.1, 0], [1.3, 2.2, 0.12])], children=[
             piece("Leaf", [0, 1.1, 0], [1.28, 2.2, 0.1], "furniture_wood", solid=False, color=[0.55, 0.42, 0.36]),
             piece("Studs", [0, 1.1, 0.06], [1.1, 2.0, 0.02], "rusty_metal", solid=False),
-            obj("OldLock", [0.35, 1.35, 0.12], tag="OldLock", comps=[renderer("old_metal"), collider()], scale=[0.12, 0.16, 0.06]),
-            obj("CardReader", [-0.4, 1.25, 0.1], tag="CardLock", comps=[renderer("old_metal", color=[0.2, 0.2, 0.22]), collider()], scale=[0.14, 0.22, 0.05]),
-            hidden(piece("CardLock", [-0.4, 1.42, 0.13], [0.05, 0.05, 0.02], None, solid=False, color=[0.1, 0.9, 0.2], emission=[0.1, 0.9, 0.2])),
-            obj("PasswordLock", [0.0, 1.05, 0.1], tag="InputKeyLock", comps=[renderer("old_metal", color=[0.25, 0.22, 0.2]), collider()], scale=[0.22, 0.28, 0.05]),
-            obj("HandleSocket", [0.52, 1.0, 0.1], tag="Handle", comps=[renderer("rusty_metal"), collider()], scale=[0.08, 0.2, 0.05]),
-            hidden(piece("FixedHandle", [0.52, 1.0, 0.16], [0.05, 0.25, 0.05], "old_metal", solid=False)),
+            # The interaction ray offers a lock within 1.25 of the player's feet, so the locks sit low.
+            obj("OldLock", [0.3, 1.05, 0.12], tag="OldLock", comps=[renderer("old_metal"), collider()], scale=[0.12, 0.16, 0.06]),
+            obj("CardReader", [-0.45, 1.0, 0.1], tag="CardLock", comps=[renderer("old_metal", color=[0.2, 0.2, 0.22]), collider()], scale=[0.14, 0.22, 0.05]),
+            hidden(piece("CardLock", [-0.45, 1.17, 0.13], [0.05, 0.05, 0.02], None, solid=False, color=[0.1, 0.9, 0.2], emission=[0.1, 0.9, 0.2])),
+            obj("PasswordLock", [-0.05, 0.95, 0.1], tag="InputKeyLock", comps=[renderer("old_metal", color=[0.25, 0.22, 0.2]), collider()], scale=[0.22, 0.28, 0.05]),
+            obj("HandleSocket", [0.55, 0.85, 0.1], tag="Handle", comps=[renderer("rusty_metal"), collider()], scale=[0.08, 0.2, 0.05]),
+            hidden(piece("FixedHandle", [0.55, 0.85, 0.16], [0.05, 0.25, 0.05], "old_metal", solid=False)),
             hidden(piece("BucketObject", [0.9, 0.2, 0.5], [0.35, 0.4, 0.35], "rusty_metal", solid=False, mesh="cylinder")),
-            empty("OldLockSpawnPoint", [0.35, 1.35, 0.15]),
+            empty("OldLockSpawnPoint", [0.3, 1.05, 0.15]),
         ]),
         piece("Rug", [7.5, y + 0.005, 3.5], [1.8, 0.01, 3.6], "fabric_worn", solid=False, color=[0.45, 0.12, 0.1], shadows=False),
         piece("CoatStand", [6.5, y + 0.9, 0.6], [0.08, 1.8, 0.08], "furniture_wood"),
@@ -696,9 +697,11 @@ def first_floor():
         piece("Fan", [10.0, A - SLAB - 0.2, 10.5], [0.1, 0.2, 0.1], "old_metal", solid=False),
         obj("CeilingFan", [10.0, A - SLAB - 0.35, 10.5], children=[
             obj("FanWings", [0, 0, 0], comps=[renderer("furniture_wood"), collider()], scale=[1.6, 0.03, 0.2]),
-            obj("CompleteWire", [0.1, 0.25, 0.5], tag="CutWire", comps=[renderer("old_metal", color=[0.1, 0.1, 0.1]), collider()], scale=[0.03, 0.6, 0.03]),
-            hidden(piece("CutWire", [0.1, 0.1, 0.5], [0.03, 0.25, 0.03], "old_metal", solid=False, color=[0.6, 0.3, 0.1])),
         ]),
+        # The fan's power runs down the wall to a junction box within the player's reach.
+        piece("FanCable", [6.13, y + 2.0, 10.5], [0.02, 2.0, 0.02], "old_metal", solid=False, color=[0.1, 0.1, 0.1]),
+        obj("CompleteWire", [6.16, y + 0.95, 10.5], tag="CutWire", comps=[renderer("old_metal", color=[0.12, 0.12, 0.12]), collider()], scale=[0.06, 0.3, 0.12]),
+        hidden(piece("CutWire", [6.16, y + 0.95, 10.5], [0.06, 0.3, 0.12], "old_metal", solid=False, color=[0.6, 0.3, 0.1])),
         lamp_at("GuestLamp", [8.0, A - SLAB, 10.2], 0.5),
         waypoint("WayPointGuestRoom", [8.0, y, 10.6]),
     ])
@@ -808,14 +811,16 @@ def shell():
             # Local +z is the inside for every wall: "Window" is looked at from inside and leads
             # out to WindowOutPoint; "Window1" from outside leads in to WindowEnterPoint.
             o["children"] = [
-                obj("Window", [0, 0.35, 0.25], tag="Window", comps=[collider(False, None, [1.1, 0.7, 0.1])]),
-                obj("Window1", [0, 0.35, -0.25], tag="Window1", comps=[collider(False, None, [1.1, 0.7, 0.1])]),
+                # Origins low (the button needs them within 1.25 of the player's feet), colliders
+                # up in the opening where the ray meets them.
+                obj("Window", [0, -0.5, 0.25], tag="Window", comps=[collider(False, [0, 1.0, 0], [1.1, 0.9, 0.1])]),
+                obj("Window1", [0, -0.5, -0.25], tag="Window1", comps=[collider(False, [0, 1.0, 0], [1.1, 0.9, 0.1])]),
                 empty("WindowEnterPoint", [0, -1.0, 0.9]),
                 empty("WindowOutPoint", [0, -1.0, -1.0], rot=[0, 180, 0]),
             ]
         return o
-    wins += [win("KitchenWindow", 3.0, G, "S"), win("StudyWindow", 14.0, G, "S"),
-             win("ClimbWindow", 3.5, G, "W", climb=True), win("StudyEastWindow", 4.0, G, "E"),
+    wins += [win("ClimbWindow", 3.0, G, "S", climb=True), win("StudyWindow", 14.0, G, "S"),
+             win("KitchenWestWindow", 3.5, G, "W"), win("StudyEastWindow", 4.0, G, "E"),
              win("DiningWindow", 4.0, G, "N"), win("BedroomWindow", 3.0, F1, "S"),
              win("NurseryWindow", 14.0, F1, "S"), win("GuestWindow", 11.0, F1, "N"),
              win("NurseryEastWindow", 3.5, F1, "E"), win("AtticWindow", 7.0, A, "S")]

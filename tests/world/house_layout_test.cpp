@@ -86,4 +86,18 @@ TEST_F(HouseLayoutTest, ShutDoorwaysStayOnTheMeshButDoorsBlockRays) {
   EXPECT_EQ(hit.gameObject, d->gameObject());
 }
 
+TEST_F(HouseLayoutTest, EveryUsableThingCanBeReachedWithinTheOpenDistance) {
+  // The context buttons need the player's feet within 1.25 of the object's origin, so each
+  // such object needs a standing place (a point of the mesh) that close.
+  int checked = 0;
+  for (const char* tag : {"Door", "Draw", "Window", "Window1", "OldLock", "CardLock", "InputKeyLock", "Handle", "CutWire", "EnterCar", "Fuel"})
+    for (GameObject* o : World::get().findAllWithTag(tag)) {
+      if (o->path().find("ElevatorCar") != std::string::npos) continue;
+      NavMeshHit hit;
+      EXPECT_TRUE(NavMesh::samplePosition(o->transform().position(), hit, 1.25f)) << tag << " " << o->path();
+      ++checked;
+    }
+  EXPECT_GT(checked, 40);
+}
+
 }  // namespace
