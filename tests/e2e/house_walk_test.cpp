@@ -111,3 +111,29 @@ TEST(HouseEndToEnd, PlayerStandingInTheCarRidesWithIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HouseEndToEnd, InTheGamePlaySceneTheFirstCharacterStartsInTheHallAndWalksToTheAttic) {
+  const std::string start = writeTemp("gp_start.json", "");
+  const std::string s = writeTemp("gp_attic.json", R"([
+    {"frames": 5},
+    {"dump": ")" + start + R"("},
+    {"walk_to": "Levels/Level1/House/Attic/Loft/WayPointAttic", "timeout": 60}
+  ])");
+  RunResult r = runBelzora({"--headless", "--scene", "GamePlay", "--data-dir", tempDir("gp_attic"), "--script", s, "--dump", "-"});
+  ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
+  // Placed on the level's spawn point, which is the house's hall spawn point.
+  const Json first = Json::parse(slurp(start));
+  const Json* p0 = object(first, "Players/Player1");
+  const Json* spawn = object(first, "Levels/Level1/House/Spawns/PlayerSpawn");
+  ASSERT_TRUE(p0 && spawn);
+  for (int i : {0, 2}) EXPECT_NEAR((*p0)["position"][i].get<double>(), (*spawn)["position"][i].get<double>(), 0.05);
+  Json d = Json::parse(r.out);
+  const Json* p = object(d, "Players/Player1");
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE((*p)["active"].get<bool>());
+  EXPECT_NEAR((*p)["position"][1].get<double>(), 6.6, 0.1);
+}
+
+}  // namespace
