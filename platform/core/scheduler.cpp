@@ -29,10 +29,7 @@ RoutineHandle Scheduler::start(Component* owner, Routine r) {
   RoutineState* s = st.get();
   const uint64_t id = s->id;
   routines_.emplace(id, std::move(st));
-  resume(s);  // runs to its first wait
-  if (byId(id)) {
-    (running_ ? incoming_ : queue_).push_back({false, s, nullptr});
-  }
+  if (resume(s)) enqueue({false, s, nullptr});  // ran to its first wait
   return {id};
 }
 
@@ -58,16 +55,20 @@ bool Scheduler::startChild(Routine::Handle parent, Routine child) {
     if (ps) { ps->wait = WaitKind::None; ps->child = 0; }
     return false;
   }
-  (running_ ? incoming_ : queue_).push_back({false, s, nullptr});
+  enqueue({false, s, nullptr});
   return true;
 }
 
-void Scheduler::resume(RoutineState* s) {
+bool Scheduler::resume(RoutineState* s) {
   s->running = true;
   s->wait = WaitKind::None;
   s->handle.resume();
   s->running = false;
-  if (s->handle.done() || s->cancelled) finish(s);
+  if (s->handle.done() || s->cancelled) {
+    finish(s);
+    return false;
+  }
+  return true;
 }
 
 void Scheduler::finish(RoutineState* s) {
@@ -90,7 +91,8 @@ void Scheduler::destroyState(RoutineState* s) {
   if (s->child) {
     if (RoutineState* c = byId(s->child)) { c->parent = 0; c->cancelled = true; if (!c->running) destroyState(c); }
   }
-  for (auto& e : queue_) if (!e.isCall && e.routine == s) e.routine = nullptr;
+  for (auto& q : queues_)
+    for (auto& e : q) if (!e.isCall && e.routine == s) e.routine = nullptr;
   for (auto& e : incoming_) if (!e.isCall && e.routine == s) e.routine = nullptr;
   for (auto& e : next_) if (!e.isCall && e.routine == s) e.routine = nullptr;
   auto h = s->handle;
@@ -127,7 +129,7 @@ void Scheduler::invoke(Component* owner, std::string op, float delay, float rate
   c->frame = Time::frameCount();
   TimedCall* p = c.get();
   calls_.push_back(std::move(c));
-  (running_ ? incoming_ : queue_).push_back({true, nullptr, p});
+  enqueue({true, nullptr, p});
 }
 
 void Scheduler::cancelInvoke(Component* owner, const std::string* op) {
@@ -162,11 +164,29 @@ bool Scheduler::due(RoutineState& s, Phase phase) const {
   }
 }
 
+void Scheduler::enqueue(const Entry& e) {
+  if (running_) incoming_.push_back(e);
+  else place(e);
+}
+
+void Scheduler::place(const Entry& e) {
+  // Each phase keeps its own queue, so the fixed-step and end-of-frame passes only visit
+  // the routines that wait for them.
+  Phase p = Phase::Update;
+  if (!e.isCall && e.routine) {
+    if (e.routine->wait == WaitKind::FixedUpdate) p = Phase::FixedUpdate;
+    else if (e.routine->wait == WaitKind::EndOfFrame) p = Phase::EndOfFrame;
+  }
+  queues_[int(p)].push_back(e);
+}
+
 void Scheduler::run(Phase phase) {
+  std::vector<Entry>& queue_ = queues_[int(phase)];
+  if (queue_.empty()) return;
   running_ = true;
   std::vector<Entry>& next = next_;
   next.clear();
-  // Index loop: queue_ is not resized while running (new work goes to incoming_).
+  // Index loop: the queue is not resized while running (new work goes to incoming_).
   for (size_t i = 0; i < queue_.size(); ++i) {
     Entry e = queue_[i];
     if (e.isCall) {
@@ -191,30 +211,28 @@ void Scheduler::run(Phase phase) {
     RoutineState* s = e.routine;
     if (!s) continue;
     if (!due(*s, phase)) { next.push_back(e); continue; }
-    const uint64_t id = s->id;
-    resume(s);
-    if (RoutineState* again = byId(id)) {
+    if (resume(s)) {
       queue_[i].routine = nullptr;
-      incoming_.push_back({false, again, nullptr});
+      incoming_.push_back({false, s, nullptr});
     }
   }
   // Drop entries of routines that ended during this pass (destroyState nulled them).
   next.erase(std::remove_if(next.begin(), next.end(), [](const Entry& e) { return !e.isCall && !e.routine; }), next.end());
-  for (auto& e : incoming_) if (e.isCall || e.routine) next.push_back(e);
-  incoming_.clear();
   queue_.swap(next);
   next.clear();
   running_ = false;
+  for (auto& e : incoming_) if (e.isCall || e.routine) place(e);
+  incoming_.clear();
   // Free finished timed calls.
-  calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [&](auto& c) {
+  if (!calls_.empty()) calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [&](auto& c) {
                  if (!c->cancelled) return false;
-                 for (auto& e : queue_) if (e.isCall && e.call == c.get()) return false;
+                 for (auto& e : queues_[0]) if (e.isCall && e.call == c.get()) return false;
                  return true;
                }), calls_.end());
 }
 
 void Scheduler::clearAll() {
-  queue_.clear();
+  for (auto& q : queues_) q.clear();
   incoming_.clear();
   while (!routines_.empty()) {
     RoutineState* s = routines_.begin()->second.get();

@@ -59,13 +59,15 @@ class Scheduler {
 
  private:
   bool due(RoutineState& s, Phase phase) const;
-  void resume(RoutineState* s);
+  bool resume(RoutineState* s);   // false when the routine ended (and was freed)
   void finish(RoutineState* s);
   RoutineState* byId(uint64_t id) const;
   void destroyState(RoutineState* s);
 
   struct Entry { bool isCall; RoutineState* routine; TimedCall* call; };
-  std::vector<Entry> queue_;
+  void enqueue(const Entry& e);
+  void place(const Entry& e);
+  std::vector<Entry> queues_[3];   // by Phase
   std::vector<Entry> incoming_;
   std::vector<Entry> next_;
   std::unordered_map<uint64_t, std::unique_ptr<RoutineState>> routines_;
