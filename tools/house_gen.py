@@ -340,11 +340,12 @@ def lamp_template():
 
 def elevator_car_template():
     """The car: an open-fronted cage (open side towards -z), floor top at the origin. It moves as
-    a kinematic body; the trigger volume inside meets the "WayPoint1" markers of the shaft."""
+    a kinematic body; its sensor (a trigger volume out beside the east wall) meets the "WayPoint1"
+    markers of the shaft."""
     m = "rusty_metal"
     return obj("ElevatorCar", comps=[
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
-        collider(True, [0, 1.2, 0], [0.01, 0.01, 0.01]),
+        collider(True, [0.965, 1.2, 0], [0.03, 0.002, 0.3]),   # the sensor, out in the gap beside the east wall
         {"type": "ElevatorScript", "Elevator": "ElevatorCar", "animationTime": 4.5},
         audio("engine", volume=0.7, maxd=14),
     ], children=[
@@ -857,9 +858,10 @@ def elevator():
     for i, lvl in enumerate((G, F1, A)):
         # Floor doors swing out into the corridor (Right, -z) so they never meet the car.
         doors.append(door_at(f"FloorDoor{i + 1}", [sx0 + 0.45, lvl, sz0], 0, "Right"))
-        # Tiny: the car's sensor meets a marker when it rests on that floor, and only by a rare
+        # In the gap beside the car, where no part of the car but its sensor reaches, and paper
+        # thin: the sensor meets a marker when the car rests on that floor, and only by a rare
         # chance while it rushes past the middle floor (every meeting starts another trip timer).
-        markers.append(obj(f"Marker{i + 1}", [x, lvl + 1.2, z], tag="WayPoint1", layer=2, comps=[collider(True, None, [0.01, 0.01, 0.01])]))
+        markers.append(obj(f"Marker{i + 1}", [x + 0.975, lvl + 1.2, z], tag="WayPoint1", layer=2, comps=[collider(True, None, [0.03, 0.002, 0.3])]))
     car = obj("ElevatorCar", [0, 0, 0], prefab="ElevatorCar", comps=[
         {"type": "ElevatorScript", "Elevator": "House/Elevator/ElevatorCar",
          "FirstPoint": [0, 0, 0], "SecondPoint": [0, F1 - G, 0], "ThirdPoint": [0, A - G, 0],
@@ -868,7 +870,7 @@ def elevator():
     # The car's children are placed relative to its origin; the shaft object sits on the car's
     # ground point so the floor points are the levels' heights.
     shaft = obj("Elevator", [x, y, z], children=[car] + [dict(k, position=r([k["position"][0] - x, k["position"][1], k["position"][2] - z])) for k in doors]
-                + [dict(k, position=r([0, k["position"][1], 0])) for k in markers])
+                + [dict(k, position=r([k["position"][0] - x, k["position"][1], 0])) for k in markers])
     # Walls are in house space: keep them beside the moving part.
     return shaft, obj("ElevatorShaft", children=kids)
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -98,6 +100,33 @@ TEST_F(HouseLayoutTest, EveryUsableThingCanBeReachedWithinTheOpenDistance) {
       ++checked;
     }
   EXPECT_GT(checked, 40);
+}
+
+TEST_F(HouseLayoutTest, ElevatorRestsTwentySecondsAtEachFloorItReaches) {
+  // Every floor marker the car meets starts another trip timer; met only at rest, they keep
+  // one timer running, so the car keeps its rhythm instead of riding ever more often.
+  ElevatorScript* lift = World::get().findObjectOfType<ElevatorScript>();
+  ASSERT_NE(lift, nullptr);
+  const float points[3] = {lift->FirstPoint.y, lift->SecondPoint.y, lift->ThirdPoint.y};
+  auto floorOf = [&] {
+    const float y = lift->Elevator->transform().localPosition().y;
+    for (int f = 0; f < 3; ++f)
+      if (std::fabs(y - points[f]) < 1e-5f) return f + 1;
+    return 0;
+  };
+  int trips = 0, last = floorOf();
+  double arrivedAt = 0, t = 0, shortestRest = 1e9;
+  for (int i = 0; i < 60 * 400; ++i) {
+    frames(1);
+    t += 1.0 / 60.0;
+    const int f = floorOf();
+    if (f == last) continue;
+    if (last != 0) shortestRest = std::min(shortestRest, t - arrivedAt);   // departure
+    else { arrivedAt = t; ++trips; }                                      // arrival
+    last = f;
+  }
+  EXPECT_GE(trips, 12);
+  EXPECT_GT(shortestRest, 19.9);
 }
 
 }  // namespace
