@@ -1,0 +1,42 @@
+#include "platform/ui/key_binding.h"
+
+#include "platform/data/registry.h"
+#include "platform/input/input.h"
+#include "platform/ui/ui.h"
+
+namespace bz {
+
+void KeyBinding::Update() {
+  auto* button = gameObject()->getComponent<Button>();
+  if (!button) return;
+  bool down = false, up = false;
+  for (const std::string& k : keys) {
+    down |= Input::getKeyDown(k);
+    up |= Input::getKeyUp(k);
+  }
+  if (down && !held_ && button->isInteractable()) {
+    held_ = true;
+    button->pressed_ = true;
+    button->onDown.invoke();
+  }
+  if (up && held_) {
+    held_ = false;
+    button->pressed_ = false;
+    button->onUp.invoke();
+    if (button->isInteractable() && gameObject()->activeInHierarchy()) button->onClick.invoke();
+  }
+}
+
+void KeyBinding::OnDisable() {
+  // A button hidden while its key is held lets go without a click, as a finger sliding off would.
+  if (!held_) return;
+  held_ = false;
+  if (auto* button = gameObject()->getComponent<Button>()) {
+    button->pressed_ = false;
+    button->onUp.invoke();
+  }
+}
+
+BZ_COMPONENT(KeyBinding) { t.field("keys", &KeyBinding::keys); }
+
+}  // namespace bz
