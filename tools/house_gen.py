@@ -458,6 +458,21 @@ def hud_template():
 
 
 # ---------------------------------------------------------------- the house ---------------
+def scare_door(name, tag, pos, yaw):
+    """A scare door: a closet door the interaction ray tags "Door S" / "DoorSS"; its animation
+    and the skeleton that jumps out come with the scare-door work. Origin low, on the floor, so
+    it is within the open distance of a player standing before it."""
+    return obj(name, pos, [0, yaw, 0], tag=tag, comps=[collider(False, [0, 1.05, 0], [1.0, 2.1, 0.08])], children=[
+        piece("Leaf", [0, 1.05, 0], [0.98, 2.08, 0.06], "furniture_wood", solid=False, color=[0.45, 0.38, 0.33]),
+        piece("Scratches", [0, 1.2, 0.035], [0.5, 0.8, 0.005], "blood", solid=False, shadows=False),
+        hidden(obj("Skeleton", [0, 0.9, -0.4], children=[
+            piece("Skull", [0, 0.75, 0], [0.22, 0.26, 0.24], "skin_pale", solid=False, mesh="sphere", color=[0.85, 0.82, 0.7]),
+            piece("Ribs", [0, 0.25, 0], [0.35, 0.5, 0.18], "skin_pale", solid=False, color=[0.85, 0.82, 0.7]),
+        ])),
+        empty("Scream", [0, 1.5, 0], comps=[audio("scream")]),
+    ])
+
+
 def door_at(name, hinge, yaw, side="Left", extra=None):
     """A room door instance: hinge point on the floor, yaw, opening side."""
     comps = [{"type": "DoorRotationLite", "RotationSide": side}]
@@ -612,6 +627,7 @@ def basement():
             trigger("Die", [0, 0.5, 0], [0.9, 1.0, 0.9], "Die"),
         ]),
         piece("Chains", [9.0, y + 2.0, 2.0], [0.05, 1.6, 0.05], "rusty_metal", solid=False),
+        scare_door("ScareDoor", "Door S", [15.85, y, 4.0], -90),
         lamp_at("CellarLamp", [5.0, G - SLAB, 3.0], 0.6, color=[1.0, 0.55, 0.3], flicker={"minIntensity": 0.0, "maxIntensity": 0.8, "rate": 10}),
         waypoint("WayPointCellar", [4.0, y, 3.0]),
     ])
@@ -739,6 +755,7 @@ def attic():
         obj("StoreCupboard", [2.0, y, 11.6], [0, 180, 0], prefab="Cupboard"),
         piece("Boxes", [1.0, y + 0.4, 8.0], [1.0, 0.8, 1.6], "furniture_wood"),
         lamp_at("StoreLamp", [2.0, ROOF - 0.5, 9.0], 0.35),
+        scare_door("ScareDoor2", "DoorSS", [3.85, y, 9.0], -90),
         waypoint("WayPointStoreroom", [2.0, y, 9.0]),
     ])
     return obj("Attic", children=kids + [loft, store])

@@ -47,7 +47,7 @@ TEST_F(HouseLayoutTest, LoadsWithoutFaultsAndHasTheTaggedPlaces) {
   EXPECT_GE(World::get().findAllWithTag("Floor").size(), 20u);
   EXPECT_GE(World::get().findAllWithTag("Die").size(), 1u);
   for (const char* tag : {"MainDoor", "OldLock", "CardLock", "InputKeyLock", "Handle", "CutWire", "Window", "Window1",
-                          "Draw", "STONE", "PLAYER", "Player", "CarFront", "CarEngine", "Fuel", "EnterCar", "Tap1",
+                          "Draw", "Door S", "DoorSS", "STONE", "PLAYER", "Player", "CarFront", "CarEngine", "Fuel", "EnterCar", "Tap1",
                           "Tap2", "TapStop", "ToyHorse", "ToyHorseStop", "Bell", "FindCar", "End", "WayPoint1", "RandomPoints"})
     EXPECT_NE(World::get().findWithTag(tag), nullptr) << tag;
   // Every swinging door carries its sounds, and is tagged for the interaction ray.
@@ -92,7 +92,7 @@ TEST_F(HouseLayoutTest, EveryUsableThingCanBeReachedWithinTheOpenDistance) {
   // The context buttons need the player's feet within 1.25 of the object's origin, so each
   // such object needs a standing place (a point of the mesh) that close.
   int checked = 0;
-  for (const char* tag : {"Door", "Draw", "Window", "Window1", "OldLock", "CardLock", "InputKeyLock", "Handle", "CutWire", "EnterCar", "Fuel"})
+  for (const char* tag : {"Door", "Draw", "Door S", "DoorSS", "Window", "Window1", "OldLock", "CardLock", "InputKeyLock", "Handle", "CutWire", "EnterCar", "Fuel"})
     for (GameObject* o : World::get().findAllWithTag(tag)) {
       if (o->path().find("ElevatorCar") != std::string::npos) continue;
       NavMeshHit hit;
