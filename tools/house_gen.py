@@ -403,12 +403,16 @@ def rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
             "anchoredPosition": r(pos), "sizeDelta": r(size)}
 
 
-def ui_button(name, label, anchor, pos, size=(230, 110)):
-    return obj(name, active=False, comps=[
+def ui_button(name, label, anchor, pos, size=(230, 110), keys=None):
+    comps = [
         rect(anchor, anchor, pos, size),
         {"type": "RawImage", "texture": "roundrect", "color": [0.12, 0.03, 0.03, 0.82]},
         {"type": "Button"},
-    ], children=[obj("Label", comps=[rect([0, 0], [1, 1]), {"type": "Text", "text": label, "fontSize": 34, "color": [0.92, 0.86, 0.8, 1]}])])
+    ]
+    if keys:
+        # A gamepad face button and a desktop key press the button while it is shown.
+        comps.append({"type": "KeyBinding", "keys": keys})
+    return obj(name, active=False, comps=comps, children=[obj("Label", comps=[rect([0, 0], [1, 1]), {"type": "Text", "text": label, "fontSize": 34, "color": [0.92, 0.86, 0.8, 1]}])])
 
 
 def ui_text(name, anchor, pos, size, font, align="MiddleCenter", color=(0.9, 0.85, 0.8, 1), text=""):
@@ -421,17 +425,17 @@ def hud_template():
     scan shows them), the item name, hint and prompt lines (empty) and the crosshair."""
     right = [1, 0]
     buttons = [
-        ui_button("PickButton", "Pick", right, (-170, 420)),
-        ui_button("DropButton", "Drop", right, (-170, 420)),
-        ui_button("DoorOpenButton", "Door", right, (-170, 560)),
-        ui_button("DrawOpenButton", "Open", right, (-410, 560)),
-        ui_button("WindowEnterButton", "Climb", right, (-410, 420)),
-        ui_button("WindowOutButton", "Climb", right, (-410, 420)),
-        ui_button("LockButton", "Use", right, (-170, 700)),
-        ui_button("FireButton", "Fire", right, (-170, 280)),
-        ui_button("DrinkButton", "Drink", right, (-410, 280)),
-        ui_button("EnterButton", "Enter", right, (-410, 700)),
-        ui_button("FinalDoorOpenButton", "Leave", [0.5, 0], (0, 300), (320, 120)),
+        ui_button("PickButton", "Pick", right, (-170, 420), keys=["gamepad_a", "f"]),
+        ui_button("DropButton", "Drop", right, (-170, 420), keys=["gamepad_a", "f"]),
+        ui_button("DoorOpenButton", "Door", right, (-170, 560), keys=["gamepad_x", "e"]),
+        ui_button("DrawOpenButton", "Open", right, (-410, 560), keys=["gamepad_x", "e"]),
+        ui_button("WindowEnterButton", "Climb", right, (-410, 420), keys=["gamepad_y", "c"]),
+        ui_button("WindowOutButton", "Climb", right, (-410, 420), keys=["gamepad_y", "c"]),
+        ui_button("LockButton", "Use", right, (-170, 700), keys=["gamepad_b", "q"]),
+        ui_button("FireButton", "Fire", right, (-170, 280), keys=["gamepad_rt", "space"]),
+        ui_button("DrinkButton", "Drink", right, (-410, 280), keys=["gamepad_lb", "r"]),
+        ui_button("EnterButton", "Enter", right, (-410, 700), keys=["gamepad_y", "v"]),
+        ui_button("FinalDoorOpenButton", "Leave", [0.5, 0], (0, 300), (320, 120), keys=["gamepad_start", "return"]),
     ]
     controls = obj("PlayerControls", comps=[rect([0, 0], [1, 1]), {"type": "CanvasGroup"}], children=[
         # First, so every control placed later lies over it.
