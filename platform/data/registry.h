@@ -12,7 +12,9 @@
 //   }
 //   BZ_ENUM(Side, {{"Left", Side::Left}, {"Right", Side::Right}});
 //   BZ_RECORD(Level_Data) { t.field("LevelObject", &Level_Data::LevelObject); }
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -81,6 +83,14 @@ template <class T> struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T> && !
     if (!j.is_number()) return ctx.fault("expected a number");
     if constexpr (std::is_integral_v<T>) {
       if (!j.is_number_integer()) return ctx.fault("expected an integer");
+      const bool fits = j.is_number_unsigned()
+                            ? j.get<uint64_t>() <= uint64_t(std::numeric_limits<T>::max())
+                            : j.get<int64_t>() >= int64_t(std::numeric_limits<T>::min()) &&
+                                  (std::is_unsigned_v<T> ? j.get<int64_t>() >= 0 : j.get<int64_t>() <= int64_t(std::numeric_limits<T>::max()));
+      if (!fits) return ctx.fault("number out of range");
+    } else {
+      const double d = j.get<double>();
+      if (!std::isfinite(d) || std::abs(d) > double(std::numeric_limits<T>::max())) return ctx.fault("number out of range");
     }
     v = j.get<T>();
     return true;

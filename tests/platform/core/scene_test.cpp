@@ -135,3 +135,19 @@ TEST_F(SceneTest, OperationsByNameCoerceTheirArgument) {
   EXPECT_FALSE(callOperation(o, "Other.Add", Value(1)));
   EXPECT_EQ(p->count, 6);
 }
+
+TEST_F(SceneTest, NumbersOutOfRangeAreFaults) {
+  GameObject* o = World::get().createObject("O");
+  auto* p = o->addComponent<RefProbe>();
+  const FieldInfo* count = p->typeInfo()->field("count");
+  const FieldInfo* speed = p->typeInfo()->field("speed");
+  LoadContext ctx;
+  for (Json bad : {Json(int64_t(1) << 40), Json(-(int64_t(1) << 40)), Json(uint64_t(1) << 63), Json(1.5)}) {
+    EXPECT_FALSE(count->read(p, bad, ctx)) << bad;
+    EXPECT_EQ(p->count, 0) << bad;
+  }
+  EXPECT_FALSE(speed->read(p, Json(1e300), ctx));
+  EXPECT_FLOAT_EQ(p->speed, 1.5f);
+  EXPECT_TRUE(count->read(p, Json(-7), ctx));
+  EXPECT_EQ(p->count, -7);
+}
