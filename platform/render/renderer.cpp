@@ -6,6 +6,7 @@
 #include <stb_image_write.h>
 
 #include "platform/anim/particle_system.h"
+#include "platform/app/app.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/core/log.h"
@@ -34,7 +35,7 @@ layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;   // rgb glow, a: receives shadows
-layout(location = 9) in float iLightMask;
+layout(location = 9) in float iLightList;   // count, then up to four light indices, 3 bits each
 layout(location = 10) in vec3 iNormal0;   // normal matrix columns, worked out once per object
 layout(location = 11) in vec3 iNormal1;
 layout(location = 12) in vec3 iNormal2;
@@ -48,9 +49,9 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vShadow;
-out vec4 vColor;
-out vec4 vEmission;
-flat out int vLightMask;
+flat out vec4 vColor;
+flat out vec4 vEmission;
+flat out int vLightList;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   mat3 m3 = mat3(model);
@@ -69,7 +70,7 @@ void main() {
   vShadow = uShadowMat * vec4(w.xyz + normalize(vNormal) * uShadowNormalBias, 1.0);
   vColor = iColor;
   vEmission = iEmission;
-  vLightMask = int(iLightMask + 0.5);
+  vLightList = int(iLightList + 0.5);
   gl_Position = uViewProj * w;
 }
 )";
@@ -79,9 +80,9 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vShadow;
-in vec4 vColor;
-in vec4 vEmission;
-flat in int vLightMask;
+flat in vec4 vColor;
+flat in vec4 vEmission;   // rgb linear glow, a: receives shadows
+flat in int vLightList;
 out vec4 fragColor;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
@@ -90,15 +91,15 @@ uniform float uSpecular;
 uniform int uUnlit;
 uniform vec3 uCamPos;
 uniform vec3 uAmbient;
-uniform vec3 uFogColor;
+uniform vec3 uFogColor;   // linear
 uniform float uFogDensity;
 uniform float uExposure;
-uniform int uLightCount;
 uniform vec4 uLightPos[8];
 uniform vec4 uLightColor[8];
 uniform vec4 uLightDir[8];
 uniform vec4 uLightParam[8];
 uniform vec2 uShadowTexel;
+uniform int uShadowLight;   // index of the shadowed light, -1 for none
 
 float shadowAt(vec4 sc) {
   vec3 p = sc.xyz / sc.w;
@@ -141,9 +142,16 @@ void main() {
   } else {
     c = uAmbient * albedo;
     float shininess = mix(6.0, 80.0, uSpecular);
-    for (int i = 0; i < 8; ++i) {
-      if (i >= uLightCount) break;
-      if ((vLightMask & (1 << i)) == 0) continue;
+    // One light casts shadows: its map is read once, not once per light (the rasterizer runs
+    // every light's body for every pixel whatever the branches say).
+    float shadow = 1.0;
+    if (uShadowLight >= 0 && vEmission.a > 0.5) shadow = shadowAt(vShadow);
+    // Only the object's own lights: a loop ends for the whole object, where a skipped light
+    // would still be paid for.
+    int lightCount = vLightList & 7;
+    for (int k = 0; k < 4; ++k) {
+      if (k >= lightCount) break;
+      int i = (vLightList >> (3 + 3 * k)) & 7;
       vec3 l;
       float att = 1.0;
       int type = int(uLightPos[i].w + 0.5);
@@ -160,17 +168,16 @@ void main() {
       }
       float ndl = max(dot(n, l), 0.0);
       if (ndl <= 0.0 || att <= 0.0) continue;
-      float sh = 1.0;
-      if (uLightParam[i].y > 0.5 && vEmission.a > 0.5) sh = shadowAt(vShadow);
+      float sh = i == uShadowLight ? shadow : 1.0;
       vec3 h = normalize(l + v);
       float spec = pow(max(dot(n, h), 0.0), shininess) * uSpecular * (shininess + 8.0) / 40.0;
       c += uLightColor[i].rgb * (att * sh * ndl) * (albedo + vec3(spec));
     }
   }
-  c += pow(vEmission.rgb, vec3(2.2));
+  c += vEmission.rgb;
   float dist = length(uCamPos - vWorld);
   float fogAmount = 1.0 - exp(-(uFogDensity * dist) * (uFogDensity * dist));
-  c = mix(c, pow(uFogColor, vec3(2.2)), fogAmount);
+  c = mix(c, uFogColor, fogAmount);
   c = aces(c * uExposure);
   fragColor = vec4(pow(c, vec3(1.0 / 2.2)), vColor.a);
 }
@@ -219,8 +226,12 @@ void main() {
   // Slightly cold and desaturated shadows.
   float luma = dot(c, vec3(0.299, 0.587, 0.114));
   c = mix(vec3(luma), c, 0.82) * vec3(0.97, 1.0, 1.04);
-  vec2 g = gl_FragCoord.xy + vec2(uFrame * 17.0, uFrame * 31.0);
-  float n = fract(sin(dot(g, vec2(12.9898, 78.233))) * 43758.5453);
+  // Integer hash: the rasterizer has no fast sine.
+  uvec2 q = uvec2(gl_FragCoord.xy);
+  uint h = q.x * 1973u + q.y * 9277u + uint(uFrame) * 26699u;
+  h = (h ^ (h >> 13u)) * 1274126177u;
+  h ^= h >> 16u;
+  float n = float(h & 65535u) / 65535.0;
   c += (n - 0.5) * uGrain;
   fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
 }
@@ -275,7 +286,7 @@ Vec3 toVec3(const Color& c) { return {c.r, c.g, c.b}; }
 struct Renderer::Uniforms {
   GLint viewProj, shadowMat, tiling, metricUV, shadowNormalBias;
   GLint tex, shadowMap, bump, specular, unlit, camPos, ambient, fogColor, fogDensity,
-      exposure, lightCount, lightPos, lightColor, lightDir, lightParam, shadowTexel;
+      exposure, lightPos, lightColor, lightDir, lightParam, shadowTexel, shadowLight;
   GLint dLightViewProj;
   GLint pScene, pResolution, pVignette, pGrain, pFrame;
 };
@@ -312,8 +323,8 @@ bool Renderer::init(int width, int height) {
   u.tex = L("uTex"); u.shadowMap = L("uShadowMap");
   u.bump = L("uBump"); u.specular = L("uSpecular"); u.unlit = L("uUnlit");
   u.camPos = L("uCamPos"); u.ambient = L("uAmbient"); u.fogColor = L("uFogColor"); u.fogDensity = L("uFogDensity");
-  u.exposure = L("uExposure"); u.lightCount = L("uLightCount"); u.lightPos = L("uLightPos"); u.lightColor = L("uLightColor");
-  u.lightDir = L("uLightDir"); u.lightParam = L("uLightParam"); u.shadowTexel = L("uShadowTexel");
+  u.exposure = L("uExposure"); u.lightPos = L("uLightPos"); u.lightColor = L("uLightColor");
+  u.lightDir = L("uLightDir"); u.lightParam = L("uLightParam"); u.shadowTexel = L("uShadowTexel"); u.shadowLight = L("uShadowLight");
   u.dLightViewProj = glGetUniformLocation(depthProgram_, "uLightViewProj");
   u.pScene = glGetUniformLocation(postProgram_, "uScene");
   u.pResolution = glGetUniformLocation(postProgram_, "uResolution");
@@ -343,22 +354,25 @@ bool Renderer::init(int width, int height) {
 
   width_ = std::max(1, width);
   height_ = std::max(1, height);
+  resolutionScale_ = std::clamp(Settings::getFloat("render.resolutionScale", resolutionScale_), 0.25f, 1.0f);
   createTargets();
   if (!ui_->init()) return false;
   return true;
 }
 
 void Renderer::createTargets() {
+  sceneW_ = std::max(1, int(std::lround(float(width_) * resolutionScale_)));
+  sceneH_ = std::max(1, int(std::lround(float(height_) * resolutionScale_)));
   glGenTextures(1, &sceneColor_);
   glBindTexture(GL_TEXTURE_2D, sceneColor_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sceneW_, sceneH_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glGenRenderbuffers(1, &sceneDepth_);
   glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sceneW_, sceneH_);
   glGenFramebuffers(1, &sceneFbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
@@ -391,6 +405,16 @@ void Renderer::resize(int width, int height) {
   if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
+  destroyTargets();
+  createTargets();
+  frameCount_ = 0;
+}
+
+void Renderer::setResolutionScale(float scale) {
+  scale = std::clamp(scale, 0.25f, 1.0f);
+  if (scale == resolutionScale_) return;
+  resolutionScale_ = scale;
+  if (!sceneFbo_) return;   // not started yet: init makes the targets
   destroyTargets();
   createTargets();
   frameCount_ = 0;
@@ -485,9 +509,10 @@ void Renderer::appendInstances(const std::vector<DrawItem>& list) {
     Color col = m ? m->color : d.mr->color;
     Color em = m ? m->emission : d.mr->emission;
     in.color[0] = col.r; in.color[1] = col.g; in.color[2] = col.b; in.color[3] = col.a;
-    in.emission[0] = em.r; in.emission[1] = em.g; in.emission[2] = em.b;
+    // Linear glow, so pixels need no conversion.
+    in.emission[0] = std::pow(em.r, 2.2f); in.emission[1] = std::pow(em.g, 2.2f); in.emission[2] = std::pow(em.b, 2.2f);
     in.emission[3] = d.mr->receiveShadows ? 1.0f : 0.0f;
-    in.lightMask = float(d.lightMask);
+    in.lightList = float(d.lightList);
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.model)));
     for (int c = 0; c < 3; ++c)
       for (int r = 0; r < 3; ++r) in.normal[c * 3 + r] = nm[c][r];
@@ -512,7 +537,7 @@ void Renderer::bindInstances(const GpuMesh& mesh, size_t first) {
   glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, emission)));
   glVertexAttribDivisor(8, 1);
   glEnableVertexAttribArray(9);
-  glVertexAttribPointer(9, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, lightMask)));
+  glVertexAttribPointer(9, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, lightList)));
   glVertexAttribDivisor(9, 1);
   for (int c = 0; c < 3; ++c) {
     glEnableVertexAttribArray(GLuint(10 + c));
@@ -530,7 +555,7 @@ void Renderer::bindSingle(const GpuMesh& mesh, size_t index) {
   for (GLuint c = 0; c < 4; ++c) glVertexAttrib4fv(3 + c, &in.model[c * 4]);
   glVertexAttrib4fv(7, in.color);
   glVertexAttrib4fv(8, in.emission);
-  glVertexAttrib1f(9, in.lightMask);
+  glVertexAttrib1f(9, in.lightList);
   for (GLuint c = 0; c < 3; ++c) glVertexAttrib3fv(10 + c, &in.normal[c * 3]);
 }
 
@@ -577,7 +602,7 @@ void Renderer::drawScene(const Camera* cam) {
   stats_.culled = 0;
   stats_.batches = 0;
   // Pixels per metre at unit distance, to size objects on screen.
-  const float pxPerUnit = float(height_) * 0.5f / std::tan(glm::radians(cam->fieldOfView) * 0.5f);
+  const float pxPerUnit = float(sceneH_) * 0.5f / std::tan(glm::radians(cam->fieldOfView) * 0.5f);
   for (const MeshRenderer* mr : MeshRenderer::all()) {
     if (!mr->isActiveAndEnabled()) continue;
     const GpuMesh* mesh = meshes_.get(mr->mesh);
@@ -597,14 +622,38 @@ void Renderer::drawScene(const Camera* cam) {
     const std::string& texSpec = m ? m->texture : mr->texture;
     uint32_t tex = texSpec.empty() ? textures_.white() : textures_.get(texSpec);
     if (!tex) tex = textures_.white();
-    uint32_t mask = 0;
+    // The strongest lights that reach the object, by what they give its nearest point.
+    int picked[kMaxObjectLights];
+    float pickedScore[kMaxObjectLights];
+    int count = 0;
     for (size_t li = 0; li < lights_.size(); ++li) {
       const LightPick& lp = lights_[li];
-      float reach = lp.range + radius;
-      if (lp.directional || glm::dot(lp.pos - c, lp.pos - c) < reach * reach) mask |= 1u << li;
+      float score;
+      if (lp.directional) {
+        score = 1e9f;
+      } else {
+        float gap = std::max(glm::length(lp.pos - c) - radius, 0.0f);
+        if (gap >= lp.range) continue;
+        float x = gap / std::max(lp.range, 0.01f);
+        score = lp.light->intensity * (1.0f - x * x) / (1.0f + 8.0f * x * x);
+      }
+      int at = count < kMaxObjectLights ? count++ : kMaxObjectLights;
+      if (at == kMaxObjectLights) {
+        if (score <= pickedScore[kMaxObjectLights - 1]) continue;
+        at = kMaxObjectLights - 1;
+      }
+      while (at > 0 && pickedScore[at - 1] < score) {
+        picked[at] = picked[at - 1];
+        pickedScore[at] = pickedScore[at - 1];
+        --at;
+      }
+      picked[at] = int(li);
+      pickedScore[at] = score;
     }
+    uint32_t lightList = uint32_t(count);
+    for (int k = 0; k < count; ++k) lightList |= uint32_t(picked[k]) << (3 + 3 * k);
     bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
-    DrawItem item{mr, mesh, model, tex, dist, mask, m, mirrored};
+    DrawItem item{mr, mesh, model, tex, dist, lightList, m, mirrored};
     bool transparent = m ? m->transparent() : mr->color.a < 0.999f;
     if (shadows && mr->castShadows && !transparent && shadowFr.visible(c, radius)) casters_.push_back(item);
     if (!fr.visible(c, radius)) { ++stats_.culled; continue; }
@@ -652,7 +701,7 @@ void Renderer::drawScene(const Camera* cam) {
   }
 
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-  glViewport(0, 0, width_, height_);
+  glViewport(0, 0, sceneW_, sceneH_);
   Color bg = rs.fog ? rs.fogColor : cam->backgroundColor;
   glClearColor(bg.r, bg.g, bg.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -696,7 +745,7 @@ void Renderer::drawScene(const Camera* cam) {
   glUniform3f(u.camPos, camPos.x, camPos.y, camPos.z);
   Vec3 amb = toVec3(rs.ambientLight);
   glUniform3f(u.ambient, amb.x, amb.y, amb.z);
-  glUniform3f(u.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+  glUniform3f(u.fogColor, std::pow(rs.fogColor.r, 2.2f), std::pow(rs.fogColor.g, 2.2f), std::pow(rs.fogColor.b, 2.2f));
   glUniform1f(u.fogDensity, rs.fog ? rs.fogDensity : 0.0f);
   glUniform1f(u.exposure, rs.exposure);
   glUniform1f(u.shadowNormalBias, shadowLight_ && shadowLight_->type == LightType::Directional ? 0.04f : 0.015f);
@@ -717,8 +766,11 @@ void Renderer::drawScene(const Camera* cam) {
     lpar[count] = Vec4(std::cos(half * 0.7f), l == shadowLight_ ? 1.0f : 0.0f, 0, 0);
     ++count;
   }
-  // Every light of the frame is uploaded once; each object's mask says which reach it.
-  glUniform1i(u.lightCount, count);
+  // Every light of the frame is uploaded once; each object's list says which shade it.
+  int shadowIndex = -1;
+  for (int i = 0; i < count; ++i)
+    if (lpar[i].y > 0.5f) shadowIndex = i;
+  glUniform1i(u.shadowLight, shadows ? shadowIndex : -1);
   if (count) {
     glUniform4fv(u.lightPos, count, &lpos[0].x);
     glUniform4fv(u.lightColor, count, &lcol[0].x);
@@ -823,7 +875,7 @@ void Renderer::renderFrame(bool present) {
     drawScene(cam);
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    glViewport(0, 0, width_, height_);
+    glViewport(0, 0, sceneW_, sceneH_);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     int64_t renders = stats_.shadowRenders;

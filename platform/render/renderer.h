@@ -22,6 +22,7 @@ class UiRenderer;
 class Renderer {
  public:
   static constexpr int kMaxLights = 8;
+  static constexpr int kMaxObjectLights = 4;   // lights that shade one object, strongest first
   struct Stats { int drawn = 0, culled = 0, shadowCasters = 0, lights = 0, uiQuads = 0, batches = 0, particles = 0;
                  int64_t shadowRenders = 0; };   // shadowRenders counts up over the renderer's life
 
@@ -43,6 +44,13 @@ class Renderer {
   void setDepthPrepass(bool on) { depthPrepass_ = on; }
   bool batching() const { return batching_; }
   bool depthPrepass() const { return depthPrepass_; }
+  // The 3D pass is drawn at this share of the window's size (0.25..1) and scaled up under the
+  // full-size UI, as phones do. Starts at the "render.resolutionScale" setting, else the default.
+  static constexpr float kDefaultResolutionScale = 0.5f;
+  void setResolutionScale(float scale);
+  float resolutionScale() const { return resolutionScale_; }
+  int sceneWidth() const { return sceneW_; }
+  int sceneHeight() const { return sceneH_; }
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -62,7 +70,7 @@ class Renderer {
     Mat4 model;
     uint32_t tex;
     float sortKey;
-    uint32_t lightMask;   // which of this frame's lights reach the object
+    uint32_t lightList;   // count (3 bits), then the indices of the lights that reach it, 3 bits each
     const Material* mat;
     bool mirrored;        // negative scale: faces wind the other way
   };
@@ -73,7 +81,7 @@ class Renderer {
     float model[16];
     float color[4];
     float emission[4];   // rgb glow, a: receives shadows
-    float lightMask;
+    float lightList;
     float normal[9];     // normal matrix, column by column
   };
   struct LightPick { const Light* light; float score; Vec3 pos; float range; bool directional; };
@@ -89,6 +97,8 @@ class Renderer {
   void destroyTargets();
 
   int width_ = 0, height_ = 0;
+  int sceneW_ = 0, sceneH_ = 0;   // size of the 3D pass
+  float resolutionScale_ = kDefaultResolutionScale;
   bool batching_ = false, depthPrepass_ = false;   // nearest-first single draws measured fastest on llvmpipe
   uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   uint32_t finalFbo_ = 0, finalColor_ = 0;

@@ -1,0 +1,116 @@
+// The renderer's cost savers (a smaller 3D pass, a few lights per object) keep the picture:
+// same size, same layout, the strong lights kept.
+#include <cmath>
+
+#include "platform/app/app.h"
+#include "platform/core/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/picture_check.h"
+#include "render_fixture.h"
+
+using namespace bz;
+
+namespace {
+
+void addCamera() {
+  GameObject* o = World::get().createObject("Cam");
+  o->addComponent<Camera>();
+}
+GameObject* addBox(Vec3 pos, Color c) {
+  GameObject* o = World::get().createObject("Box");
+  o->transform().setPosition(pos);
+  o->addComponent<MeshRenderer>()->color = c;
+  return o;
+}
+Light* addLamp(Vec3 pos, float intensity) {
+  GameObject* o = World::get().createObject("Lamp");
+  o->transform().setPosition(pos);
+  auto* l = o->addComponent<Light>();
+  l->color = Color::white();
+  l->intensity = intensity;
+  l->range = 6;
+  return l;
+}
+int luma(const std::array<int, 3>& p) { return (p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000; }
+
+}  // namespace
+
+class ResolutionScaleTest : public RenderTest {
+ protected:
+  void TearDown() override {
+    Settings::clear();
+    RenderTest::TearDown();
+  }
+};
+
+// The setting picks the scale at start; out-of-range values are held to what still reads.
+TEST_F(ResolutionScaleTest, SettingChoosesTheSceneSizeWithinLimits) {
+  std::string err;
+  ASSERT_TRUE(window_.open(kW, kH, "render test", &err)) << err;
+  struct Case { const char* value; float scale; };
+  for (Case c : {Case{"1", 1.0f}, Case{"0.75", 0.75f}, Case{"0.1", 0.25f}, Case{"3", 1.0f}, Case{"junk", Renderer::kDefaultResolutionScale}}) {
+    SCOPED_TRACE(c.value);
+    Settings::set("render.resolutionScale", c.value);
+    Renderer r;
+    ASSERT_TRUE(r.init(kW, kH));
+    EXPECT_FLOAT_EQ(r.resolutionScale(), c.scale);
+    EXPECT_EQ(r.sceneWidth(), int(std::lround(kW * c.scale)));
+    EXPECT_EQ(r.sceneHeight(), int(std::lround(kH * c.scale)));
+    EXPECT_EQ(r.width(), kW);
+    r.shutdown();
+  }
+}
+
+// A half-size 3D pass is scaled up to the full frame: screenshots keep the window's size and
+// the picture stays where it was, UI included at full size.
+TEST_F(ResolutionScaleTest, ScaledScenePassGivesTheSamePictureAtFullSize) {
+  gl();
+  loadScene(fixture("render_demo.json"));
+  RenderSettings::get().grain = 0;
+  auto grab = [&](float scale) {
+    renderer_->setResolutionScale(scale);
+    frame();
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(renderer_->readPixels(px, w, h));
+    EXPECT_EQ(w, kW);
+    EXPECT_EQ(h, kH);
+    return px;
+  };
+  std::vector<uint8_t> full = grab(1.0f);
+  std::vector<uint8_t> half = grab(0.5f);
+  EXPECT_EQ(renderer_->sceneWidth(), kW / 2);
+  ASSERT_EQ(full.size(), half.size());
+  std::string why;
+  EXPECT_TRUE(pictureHasContent(half.data(), kW, kH, &why)) << why;
+  double diff = 0;
+  for (size_t i = 0; i < full.size(); ++i) diff += std::abs(int(full[i]) - int(half[i]));
+  EXPECT_LT(diff / double(full.size()), 6.0) << "a softer copy of the same picture";
+  EXPECT_GT(diff, 0.0) << "the scale took effect";
+}
+
+// More lamps reach the box than one object is shaded by: those nearest the box are kept, not
+// those nearest the camera, and lamps out of range give nothing.
+TEST_F(RenderTest, ObjectKeepsTheLightsThatShadeItMost) {
+  gl();
+  RenderSettings::get().fog = false;
+  RenderSettings::get().grain = 0;
+  RenderSettings::get().vignette = 0;
+  RenderSettings::get().ambientLight = Color(0.0f, 0.0f, 0.0f);
+  addCamera();
+  addBox({0, 0, 3}, Color::white());
+  // Around the camera: the frame ranks these first, yet each gives the box little.
+  for (int i = 0; i < Renderer::kMaxObjectLights; ++i)
+    addLamp({-0.3f + 0.6f * float(i & 1), -0.2f + 0.4f * float(i >> 1), 0.2f}, 0.3f);
+  frame();
+  const int cameraLamps = luma(pixel(kW / 2, kH / 2));
+  addLamp({0, 0, 1.7f}, 0.3f);   // close to the box, ranked last for the frame
+  frame();
+  const int withNearLamp = luma(pixel(kW / 2, kH / 2));
+  EXPECT_GT(withNearLamp, cameraLamps + 10) << "the lamp by the box shades it";
+  addLamp({0, 0, -20.0f}, 50.0f);   // far beyond its range behind the camera
+  frame();
+  EXPECT_NEAR(luma(pixel(kW / 2, kH / 2)), withNearLamp, 2);
+}
