@@ -1,5 +1,6 @@
 #include "platform/app/driver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -80,8 +81,16 @@ bool Driver::parse(const Json& doc, std::string& error) {
     const Json& s = doc[i];
     std::string verb;
     if (s.is_object()) {
+      // "frames" is also the length of a look, so it names the verb only when alone.
+      std::vector<std::string> found;
       for (auto it = s.begin(); it != s.end(); ++it)
-        if (verbs().count(it.key())) { verb = it.key(); break; }
+        if (verbs().count(it.key())) found.push_back(it.key());
+      if (found.size() > 1) found.erase(std::remove(found.begin(), found.end(), "frames"), found.end());
+      if (found.size() > 1) {
+        error = "step " + std::to_string(i) + " (" + found[0] + "): more than one verb in one step";
+        return false;
+      }
+      if (!found.empty()) verb = found[0];
     }
     if (verb.empty()) {
       std::string shown = s.is_object() && !s.empty() ? s.begin().key() : s.dump();

@@ -134,3 +134,14 @@ TEST_F(DriverTest, TypeTapsTheOnScreenKeyboardIntoTheFocusedField) {
   EXPECT_EQ(field->text, "ab1");
   EXPECT_EQ(run(R"([{"type": "A"}])"), "step 0 (type): the on-screen keyboard has no key \"A\"");
 }
+
+TEST_F(DriverTest, NoMalformedStepReachesTheRun) {
+  for (const char* step : {"1", "null", "[]", "{}", "{\"tap\": 5}", "{\"press\": null}", "{\"frames\": -1}", "{\"frames\": 1.5}",
+                           "{\"until\": \"x\"}", "{\"until\": {\"text\": \"a\"}}", "{\"until\": {\"scene\": 1}}",
+                           "{\"until\": {\"active\": \"a\"}, \"timeout\": \"x\"}", "{\"look\": [1, \"a\"]}", "{\"look\": [1, 2], \"frames\": 0}",
+                           "{\"call\": \"NoHash\"}", "{\"call\": \"A#B.C\", \"arg\": [1]}", "{\"dump\": 3}", "{\"type\": 1}", "{\"key\": \"\"}",
+                           "{\"tap\": \"A\", \"key\": \"e\"}", "{\"walk_to\": {}}", "{\"teleport\": [1, 2]}", "{\"look_at\": 4}", "{\"wait\": -2}"}) {
+    const std::string got = run(std::string("[") + step + "]");
+    EXPECT_EQ(got.substr(0, 7), "usage: ") << step << " gave " << got;
+  }
+}
