@@ -15,6 +15,12 @@ std::vector<MeshRenderer*>& registry() {
 
 const std::vector<MeshRenderer*>& MeshRenderer::all() { return registry(); }
 
+namespace {
+bool gBatchesDirty = false;
+}
+bool MeshRenderer::batchesDirty() { return gBatchesDirty; }
+void MeshRenderer::clearBatchesDirty() { gBatchesDirty = false; }
+
 Material* MeshRenderer::getMaterial() {
   if (!instance_) {
     if (material) {
@@ -32,11 +38,14 @@ Material* MeshRenderer::getMaterial() {
 }
 
 void MeshRenderer::OnEnable() {
+  batchState = BatchState{};
   if (!listed_) registry().push_back(this);
   listed_ = true;
 }
 
 void MeshRenderer::OnDisable() {
+  if (batchState.group >= 0) gBatchesDirty = true;
+  batchState.group = -1;
   if (!listed_) return;
   auto& r = registry();
   r.erase(std::remove(r.begin(), r.end(), this), r.end());

@@ -34,6 +34,19 @@ class MeshRenderer : public Component {
   // Every enabled renderer on an active object, in the order they were shown.
   static const std::vector<MeshRenderer*>& all();
 
+  // The renderer's bookkeeping for static batches: renderers that stay still are merged into
+  // a few big meshes, and leave them when they move, change surface or are hidden.
+  struct BatchState {
+    uint64_t version = 0;
+    const Material* material = nullptr;
+    int stillFrames = 0;
+    int group = -1;   // static batch it is drawn in, -1 drawn alone
+  };
+  mutable BatchState batchState;
+  // Set when a batched renderer was hidden or destroyed, so its batch must be rebuilt.
+  static bool batchesDirty();
+  static void clearBatchesDirty();
+
  private:
   std::unique_ptr<Material> instance_;
   bool listed_ = false;

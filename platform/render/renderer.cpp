@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include <stb_image_write.h>
 
@@ -424,6 +425,7 @@ void Renderer::shutdown() {
   if (!litProgram_ && !depthProgram_ && !postProgram_) return;
   ui_->shutdown();
   destroyTargets();
+  releaseStaticBatches();
   meshes_.release();
   textures_.release();
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
@@ -500,6 +502,133 @@ bool batchLess(const Renderer::DrawItem& a, const Renderer::DrawItem& b) {
   return a.sortKey < b.sortKey;
 }
 }  // namespace
+
+uint32_t Renderer::pickLights(const Vec3& c, float radius) const {
+  // The strongest lights that reach the object, by what they give its nearest point.
+  int picked[kMaxObjectLights];
+  float pickedScore[kMaxObjectLights];
+  int count = 0;
+  for (size_t li = 0; li < lights_.size(); ++li) {
+    const LightPick& lp = lights_[li];
+    float score;
+    if (lp.directional) {
+      score = 1e9f;
+    } else {
+      float gap = std::max(glm::length(lp.pos - c) - radius, 0.0f);
+      if (gap >= lp.range) continue;
+      float x = gap / std::max(lp.range, 0.01f);
+      score = lp.light->intensity * (1.0f - x * x) / (1.0f + 8.0f * x * x);
+    }
+    int at = count < kMaxObjectLights ? count++ : kMaxObjectLights;
+    if (at == kMaxObjectLights) {
+      if (score <= pickedScore[kMaxObjectLights - 1]) continue;
+      at = kMaxObjectLights - 1;
+    }
+    while (at > 0 && pickedScore[at - 1] < score) {
+      picked[at] = picked[at - 1];
+      pickedScore[at] = pickedScore[at - 1];
+      --at;
+    }
+    picked[at] = int(li);
+    pickedScore[at] = score;
+  }
+  uint32_t lightList = uint32_t(count);
+  for (int k = 0; k < count; ++k) lightList |= uint32_t(picked[k]) << (3 + 3 * k);
+  return lightList;
+}
+
+namespace {
+bool batchable(const MeshRenderer* mr) {
+  const std::string& n = mr->mesh;
+  return (n == "box" || n == "cube" || n == "plane" || n == "quad") && mr->material &&
+         mr->drawnMaterial() == mr->material && !mr->material->transparent();
+}
+}  // namespace
+
+// Objects that have not moved for a while are drawn as a few merged meshes per material and
+// area: each draw costs the software rasterizer far more than its vertices do.
+void Renderer::updateStaticBatches() {
+  bool rebuild = MeshRenderer::batchesDirty();
+  for (const MeshRenderer* mr : MeshRenderer::all()) {
+    auto& bs = mr->batchState;
+    const uint64_t v = mr->transform()->version();
+    const Material* m = mr->drawnMaterial();
+    if (v != bs.version || m != bs.material) {
+      if (bs.group >= 0) rebuild = true;
+      bs = {v, m, 0, -1};
+    } else if (bs.stillFrames < kStillFrames && ++bs.stillFrames == kStillFrames && batchable(mr)) {
+      ++pendingStill_;
+    }
+  }
+  ++framesSinceBuild_;
+  // Newly still objects join in bulk, not one rebuild each.
+  if (rebuild || (pendingStill_ > 0 && framesSinceBuild_ >= kStillFrames)) buildStaticBatches();
+}
+
+void Renderer::releaseStaticBatches() {
+  for (StaticGroup& g : groups_) destroyMesh(g.mesh);
+  groups_.clear();
+  for (const MeshRenderer* mr : MeshRenderer::all()) mr->batchState.group = -1;
+}
+
+void Renderer::buildStaticBatches() {
+  releaseStaticBatches();
+  MeshRenderer::clearBatchesDirty();
+  pendingStill_ = 0;
+  framesSinceBuild_ = 0;
+  ++groupsGeneration_;
+  struct Member { const MeshRenderer* mr; int cell[3]; };
+  std::vector<Member> members;
+  for (const MeshRenderer* mr : MeshRenderer::all()) {
+    mr->batchState.group = -1;
+    if (!mr->isActiveAndEnabled() || mr->batchState.stillFrames < kStillFrames || !batchable(mr)) continue;
+    const GpuMesh* mesh = meshes_.get(mr->mesh);
+    if (!mesh) continue;
+    Vec3 c = Vec3(mr->transform()->localToWorldMatrix() * Vec4(mesh->center(), 1.0f));
+    members.push_back({mr, {int(std::floor(c.x / kBatchCell)), int(std::floor(c.y / kBatchCell)), int(std::floor(c.z / kBatchCell))}});
+  }
+  auto key = [](const Member& m) {
+    return std::make_tuple(m.mr->material, m.mr->castShadows, m.mr->receiveShadows, m.cell[0], m.cell[1], m.cell[2]);
+  };
+  std::sort(members.begin(), members.end(), [&](const Member& a, const Member& b) { return key(a) < key(b); });
+  MeshData shape, merged;
+  for (size_t b = 0; b < members.size();) {
+    size_t e = b + 1;
+    while (e < members.size() && key(members[e]) == key(members[b])) ++e;
+    if (e - b < 2) { b = e; continue; }   // a lone object gains nothing
+    merged.vertices.clear();
+    merged.indices.clear();
+    for (size_t i = b; i < e; ++i) {
+      const MeshRenderer* mr = members[i].mr;
+      shape = MeshData{};
+      buildPrimitive(mr->mesh, shape);
+      const Mat4& model = mr->transform()->localToWorldMatrix();
+      const glm::mat3 m3(model);
+      const glm::mat3 nm = glm::transpose(glm::inverse(m3));
+      const Vec3 scale{glm::length(m3[0]), glm::length(m3[1]), glm::length(m3[2])};
+      const bool flip = glm::determinant(m3) < 0.0f;
+      const uint32_t base = uint32_t(merged.vertices.size());
+      for (const MeshVertex& v : shape.vertices) {
+        // The texture coordinates the lit shader works out for architecture pieces.
+        Vec3 p = v.position * scale;
+        Vec3 n = glm::abs(v.normal);
+        Vec2 uv = n.x > 0.5f ? Vec2(p.z, p.y) : (n.y > 0.5f ? Vec2(p.x, p.z) : Vec2(p.x, p.y));
+        merged.vertices.push_back({Vec3(model * Vec4(v.position, 1.0f)), glm::normalize(nm * v.normal), uv});
+      }
+      for (size_t k = 0; k + 2 < shape.indices.size(); k += 3) {
+        uint32_t a = shape.indices[k], c1 = shape.indices[k + 1], c2 = shape.indices[k + 2];
+        if (flip) std::swap(c1, c2);
+        merged.indices.insert(merged.indices.end(), {base + a, base + c1, base + c2});
+      }
+      mr->batchState.group = int(groups_.size());
+    }
+    merged.computeBounds();
+    StaticGroup g{uploadMesh(merged), members[b].mr, (merged.boundsMin + merged.boundsMax) * 0.5f,
+                  glm::length(merged.boundsMax - merged.boundsMin) * 0.5f};
+    groups_.push_back(g);
+    b = e;
+  }
+}
 
 void Renderer::appendInstances(const std::vector<DrawItem>& list) {
   for (const DrawItem& d : list) {
@@ -603,8 +732,9 @@ void Renderer::drawScene(const Camera* cam) {
   stats_.batches = 0;
   // Pixels per metre at unit distance, to size objects on screen.
   const float pxPerUnit = float(sceneH_) * 0.5f / std::tan(glm::radians(cam->fieldOfView) * 0.5f);
+  updateStaticBatches();
   for (const MeshRenderer* mr : MeshRenderer::all()) {
-    if (!mr->isActiveAndEnabled()) continue;
+    if (!mr->isActiveAndEnabled() || (mr->batchState.group >= 0 && mr->batchState.group < int(groups_.size()))) continue;
     const GpuMesh* mesh = meshes_.get(mr->mesh);
     if (!mesh) continue;
     const Mat4& model = mr->transform()->localToWorldMatrix();
@@ -622,42 +752,22 @@ void Renderer::drawScene(const Camera* cam) {
     const std::string& texSpec = m ? m->texture : mr->texture;
     uint32_t tex = texSpec.empty() ? textures_.white() : textures_.get(texSpec);
     if (!tex) tex = textures_.white();
-    // The strongest lights that reach the object, by what they give its nearest point.
-    int picked[kMaxObjectLights];
-    float pickedScore[kMaxObjectLights];
-    int count = 0;
-    for (size_t li = 0; li < lights_.size(); ++li) {
-      const LightPick& lp = lights_[li];
-      float score;
-      if (lp.directional) {
-        score = 1e9f;
-      } else {
-        float gap = std::max(glm::length(lp.pos - c) - radius, 0.0f);
-        if (gap >= lp.range) continue;
-        float x = gap / std::max(lp.range, 0.01f);
-        score = lp.light->intensity * (1.0f - x * x) / (1.0f + 8.0f * x * x);
-      }
-      int at = count < kMaxObjectLights ? count++ : kMaxObjectLights;
-      if (at == kMaxObjectLights) {
-        if (score <= pickedScore[kMaxObjectLights - 1]) continue;
-        at = kMaxObjectLights - 1;
-      }
-      while (at > 0 && pickedScore[at - 1] < score) {
-        picked[at] = picked[at - 1];
-        pickedScore[at] = pickedScore[at - 1];
-        --at;
-      }
-      picked[at] = int(li);
-      pickedScore[at] = score;
-    }
-    uint32_t lightList = uint32_t(count);
-    for (int k = 0; k < count; ++k) lightList |= uint32_t(picked[k]) << (3 + 3 * k);
+    uint32_t lightList = pickLights(c, radius);
     bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
-    DrawItem item{mr, mesh, model, tex, dist, lightList, m, mirrored};
+    DrawItem item{mr, mesh, model, tex, dist, lightList, m, mirrored, false};
     bool transparent = m ? m->transparent() : mr->color.a < 0.999f;
     if (shadows && mr->castShadows && !transparent && shadowFr.visible(c, radius)) casters_.push_back(item);
     if (!fr.visible(c, radius)) { ++stats_.culled; continue; }
     (transparent ? transparent_ : opaque_).push_back(item);
+  }
+  for (const StaticGroup& g : groups_) {
+    const Material* m = g.first->drawnMaterial();
+    uint32_t tex = m->texture.empty() ? textures_.white() : textures_.get(m->texture);
+    if (!tex) tex = textures_.white();
+    DrawItem item{g.first, &g.mesh, Mat4(1.0f), tex, glm::dot(g.centre - camPos, camFwd), pickLights(g.centre, g.radius), m, false, true};
+    if (shadows && g.first->castShadows && shadowFr.visible(g.centre, g.radius)) casters_.push_back(item);
+    if (!fr.visible(g.centre, g.radius)) continue;
+    opaque_.push_back(item);
   }
   if (batching_) std::sort(opaque_.begin(), opaque_.end(), batchLess);
   else std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) { return a.sortKey < b.sortKey; });
@@ -683,6 +793,7 @@ void Renderer::drawScene(const Camera* cam) {
     };
     mix(&lightViewProj_[0][0], sizeof(Mat4));
     mix(&shadowLight_, sizeof(shadowLight_));
+    mix(&groupsGeneration_, sizeof(groupsGeneration_));
     for (const DrawItem& d : casters_) {
       uint64_t v = d.mr->transform()->version();
       mix(&d.mr, sizeof(d.mr));
@@ -782,16 +893,26 @@ void Renderer::drawScene(const Camera* cam) {
   glActiveTexture(GL_TEXTURE0);
 
   uint32_t boundTex = 0;
+  // Surface values go up only when they change: each upload costs the rasterizer a copy of
+  // every uniform for the draws after it.
+  struct SurfaceValues {
+    int metric = -1, unlit = -1;
+    Vec2 tiling{-1e9f};
+    float bump = -1, specular = -1;
+  } sv;
   auto surface = [&](const DrawItem& d) {
     const Material* m = d.mat;
     Vec2 tiling = m ? m->tiling : d.mr->tiling;
     const std::string& meshName = d.mr->mesh;
-    bool metric = meshName == "box" || meshName == "cube" || meshName == "plane" || meshName == "quad";
-    glUniform1i(u.metricUV, metric ? 1 : 0);
-    glUniform2f(u.tiling, tiling.x, tiling.y);
-    glUniform1f(u.bump, d.tex == textures_.white() ? 0.0f : (m ? m->bump : 1.0f) * 0.004f);
-    glUniform1f(u.specular, m ? m->smoothness : 0.2f);
-    glUniform1i(u.unlit, m && m->unlit ? 1 : 0);
+    int metric = !d.merged && (meshName == "box" || meshName == "cube" || meshName == "plane" || meshName == "quad");
+    float bump = d.tex == textures_.white() ? 0.0f : (m ? m->bump : 1.0f) * 0.004f;
+    float specular = m ? m->smoothness : 0.2f;
+    int unlit = m && m->unlit ? 1 : 0;
+    if (metric != sv.metric) glUniform1i(u.metricUV, sv.metric = metric);
+    if (tiling != sv.tiling) { sv.tiling = tiling; glUniform2f(u.tiling, tiling.x, tiling.y); }
+    if (bump != sv.bump) glUniform1f(u.bump, sv.bump = bump);
+    if (specular != sv.specular) glUniform1f(u.specular, sv.specular = specular);
+    if (unlit != sv.unlit) glUniform1i(u.unlit, sv.unlit = unlit);
     if (d.tex != boundTex) { glBindTexture(GL_TEXTURE_2D, d.tex); boundTex = d.tex; }
   };
   if (depthPrepass_) {

@@ -73,7 +73,12 @@ class Renderer {
     uint32_t lightList;   // count (3 bits), then the indices of the lights that reach it, 3 bits each
     const Material* mat;
     bool mirrored;        // negative scale: faces wind the other way
+    bool merged;          // a static batch: world-space vertices with their texture coordinates
   };
+  // Renderers still for this many frames join a static batch; batches are this many metres wide.
+  static constexpr int kStillFrames = 30;
+  static constexpr float kBatchCell = 8.0f;
+  int staticBatchCount() const { return int(groups_.size()); }
 
  private:
   // Per-object data of instanced draws, in the layout of the shaders' instance attributes.
@@ -85,6 +90,16 @@ class Renderer {
     float normal[9];     // normal matrix, column by column
   };
   struct LightPick { const Light* light; float score; Vec3 pos; float range; bool directional; };
+  struct StaticGroup {
+    GpuMesh mesh;
+    const MeshRenderer* first;   // stands for the members' shared surface and shadow flags
+    Vec3 centre;
+    float radius;
+  };
+  void updateStaticBatches();
+  void buildStaticBatches();
+  void releaseStaticBatches();
+  uint32_t pickLights(const Vec3& centre, float radius) const;
   void gatherLights(const Vec3& camPos);
   bool computeShadowMatrix(const Vec3& camPos, const Vec3& camForward);
   void renderShadowMap(size_t firstInstance);
@@ -117,6 +132,9 @@ class Renderer {
   TextureCache textures_;
   std::unique_ptr<UiRenderer> ui_;
   std::vector<DrawItem> opaque_, transparent_, casters_;
+  std::vector<StaticGroup> groups_;
+  uint64_t groupsGeneration_ = 0;
+  int framesSinceBuild_ = 0, pendingStill_ = 0;
   std::vector<LightPick> lights_;
   const Light* shadowLight_ = nullptr;
   Mat4 shadowMatrix_{1.0f};

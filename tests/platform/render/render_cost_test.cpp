@@ -114,3 +114,51 @@ TEST_F(RenderTest, ObjectKeepsTheLightsThatShadeItMost) {
   frame();
   EXPECT_NEAR(luma(pixel(kW / 2, kH / 2)), withNearLamp, 2);
 }
+
+// Still boxes of one material are merged into static batches without changing the picture; a
+// merged box that moves or is hidden leaves its batch and the picture follows it.
+TEST_F(RenderTest, StillObjectsAreMergedAndLeaveTheBatchWhenTheyChange) {
+  gl();
+  RenderSettings::get().fog = false;
+  RenderSettings::get().grain = 0;
+  RenderSettings::get().ambientLight = Color(0.5f, 0.5f, 0.5f);
+  addCamera();
+  Material* mat = Assets::find<Material>("plaster_stained");
+  ASSERT_NE(mat, nullptr);
+  std::vector<GameObject*> boxes;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* o = addBox({-1.5f + 1.5f * float(i), 0, 5}, Color::white());
+    o->getComponent<MeshRenderer>()->material = mat;
+    boxes.push_back(o);
+  }
+  auto grab = [&] {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(renderer_->readPixels(px, w, h));
+    return px;
+  };
+  auto meanDiff = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    double d = 0;
+    for (size_t i = 0; i < a.size(); ++i) d += std::abs(int(a[i]) - int(b[i]));
+    return d / double(a.size());
+  };
+  frame();
+  EXPECT_EQ(renderer_->staticBatchCount(), 0) << "nothing is merged before it has been still a while";
+  const std::vector<uint8_t> alone = grab();
+  for (int i = 0; i < Renderer::kStillFrames * 2; ++i) frame();
+  EXPECT_EQ(renderer_->staticBatchCount(), 1);
+  EXPECT_LT(meanDiff(alone, grab()), 0.5) << "merged boxes look as they did alone";
+
+  auto centreLuma = [&] { return luma(pixel(kW / 2, kH / 2)); };
+  const int withMiddle = centreLuma();
+  boxes[1]->transform().setPosition({0, 3, 5});   // out of view
+  frame();
+  EXPECT_LT(centreLuma() + 20, withMiddle) << "the moved box is no longer drawn where it was";
+  boxes[1]->transform().setPosition({0, 0, 5});
+  for (int i = 0; i < Renderer::kStillFrames * 3; ++i) frame();
+  EXPECT_EQ(renderer_->staticBatchCount(), 1);
+  EXPECT_NEAR(centreLuma(), withMiddle, 2);
+  boxes[1]->setActive(false);
+  frame();
+  EXPECT_LT(centreLuma() + 20, withMiddle) << "a hidden box leaves its batch";
+}
