@@ -1,5 +1,7 @@
 // Rendering costs at 1280x720 under this machine's GL: a lit house-sized scene of 1,000 objects
-// with 8 lights (one casting shadows), fog and grading, plus 150 UI elements; and the CPU cost
+// with 8 lights (one casting shadows), fog and grading, plus 150 UI elements (the 3D pass at the
+// renderer's default resolution scale; BELZORA_SET_render.resolutionScale=1 gives full size,
+// set through `env`); and the CPU cost
 // of UI layout and hit testing alone. Figures are medians, also given as a share of the 16.7 ms
 // frame of a 60 Hz phone (and of the 0.5 ms budget for UI work).
 #include <benchmark/benchmark.h>
@@ -175,6 +177,8 @@ void BM_RenderFrame_1000Objects_8Lights_150Ui(benchmark::State& state) {
   state.counters["lights"] = s.renderer.stats().lights;
   state.counters["ui_quads"] = s.renderer.stats().uiQuads;
   state.counters["batches"] = s.renderer.stats().batches;
+  state.counters["static_batches"] = s.renderer.staticBatchCount();
+  state.counters["scene_scale"] = s.renderer.resolutionScale();
 }
 BENCHMARK(BM_RenderFrame_1000Objects_8Lights_150Ui)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
