@@ -919,9 +919,16 @@ void Renderer::drawScene(const Camera* cam) {
     glDepthFunc(GL_EQUAL);
     glDepthMask(GL_FALSE);
   }
+  // The rasterizer starts on pixels only at a flush: handing it the nearest objects early lets
+  // its threads shade them while this thread is still sending the rest.
+  int sinceFlush = 0;
   runs(opaque_, opaqueFirst, batching_, [&](size_t b, size_t e) {
     surface(opaque_[b]);
     glDrawElementsInstanced(GL_TRIANGLES, opaque_[b].mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(e - b));
+    if (++sinceFlush == kDrawsPerFlush) {
+      glFlush();
+      sinceFlush = 0;
+    }
   });
   drawParticles(viewProj, ct->right(), ct->up());
   glUseProgram(litProgram_);

@@ -78,6 +78,7 @@ class Renderer {
   // Renderers still for this many frames join a static batch; batches are this many metres wide.
   static constexpr int kStillFrames = 30;
   static constexpr float kBatchCell = 8.0f;
+  static constexpr int kDrawsPerFlush = 128;
   int staticBatchCount() const { return int(groups_.size()); }
 
  private:
