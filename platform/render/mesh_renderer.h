@@ -35,10 +35,13 @@ class MeshRenderer : public Component {
   static const std::vector<MeshRenderer*>& all();
 
   // The renderer's bookkeeping for static batches: renderers that stay still are merged into
-  // a few big meshes, and leave them when they move, change surface or are hidden.
+  // a few big meshes, and leave them when they move, change mesh, surface or shadow flags, or
+  // are hidden.
   struct BatchState {
     uint64_t version = 0;
     const Material* material = nullptr;
+    std::string mesh;
+    bool castShadows = false, receiveShadows = false;
     int stillFrames = 0;
     int group = -1;   // static batch it is drawn in, -1 drawn alone
   };

@@ -553,9 +553,16 @@ void Renderer::updateStaticBatches() {
     auto& bs = mr->batchState;
     const uint64_t v = mr->transform()->version();
     const Material* m = mr->drawnMaterial();
-    if (v != bs.version || m != bs.material) {
+    if (v != bs.version || m != bs.material || mr->mesh != bs.mesh || mr->castShadows != bs.castShadows ||
+        mr->receiveShadows != bs.receiveShadows) {
       if (bs.group >= 0) rebuild = true;
-      bs = {v, m, 0, -1};
+      bs.version = v;
+      bs.material = m;
+      bs.mesh = mr->mesh;
+      bs.castShadows = mr->castShadows;
+      bs.receiveShadows = mr->receiveShadows;
+      bs.stillFrames = 0;
+      bs.group = -1;
     } else if (bs.stillFrames < kStillFrames && ++bs.stillFrames == kStillFrames && batchable(mr)) {
       ++pendingStill_;
     }

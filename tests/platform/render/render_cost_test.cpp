@@ -161,4 +161,17 @@ TEST_F(RenderTest, StillObjectsAreMergedAndLeaveTheBatchWhenTheyChange) {
   boxes[1]->setActive(false);
   frame();
   EXPECT_LT(centreLuma() + 20, withMiddle) << "a hidden box leaves its batch";
+
+  // Changing what is drawn or how it casts shadows takes a renderer out of its batch too.
+  boxes[1]->setActive(true);
+  for (int i = 0; i < Renderer::kStillFrames * 3; ++i) frame();
+  auto* left = boxes[1]->getComponent<MeshRenderer>();   // the middle and right boxes share a cell
+  auto* right = boxes[2]->getComponent<MeshRenderer>();
+  ASSERT_GE(left->batchState.group, 0);
+  ASSERT_GE(right->batchState.group, 0);
+  left->castShadows = false;
+  right->mesh = "sphere";
+  frame();
+  EXPECT_EQ(left->batchState.group, -1);
+  EXPECT_EQ(right->batchState.group, -1);
 }
