@@ -39,12 +39,7 @@ GameObject* AdUi::rect(const std::string& name, GameObject* parent, Vec2 anchorM
                        Vec2 size) {
   GameObject* o = World::get().createObject(name, &parent->transform());
   o->layer = kLayerUI;
-  auto* rt = o->addComponent<RectTransform>();
-  rt->anchorMin = anchorMin;
-  rt->anchorMax = anchorMax;
-  rt->pivot = pivot;
-  rt->anchoredPosition = pos;
-  rt->sizeDelta = size;
+  o->addComponent<RectTransform>()->set(anchorMin, anchorMax, pivot, pos, size);
   return o;
 }
 

@@ -23,11 +23,7 @@ const Color kLabelColor{0.92f, 0.90f, 0.86f, 1.0f};
 
 RectTransform* addRect(GameObject* o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos, Vec2 size, Vec2 pivot = {0.5f, 0.5f}) {
   auto* rt = o->addComponent<RectTransform>();
-  rt->anchorMin = anchorMin;
-  rt->anchorMax = anchorMax;
-  rt->anchoredPosition = pos;
-  rt->sizeDelta = size;
-  rt->pivot = pivot;
+  rt->set(anchorMin, anchorMax, pivot, pos, size);
   return rt;
 }
 

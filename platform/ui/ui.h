@@ -90,6 +90,14 @@ class RectTransform : public Component {
   Vec4 screenRect() const;
   Vec2 screenCenter() const { Vec4 r = screenRect(); return {r.x + r.z * 0.5f, r.y + r.w * 0.5f}; }
   Vec4 rect_{0, 0, 0, 0};   // written by the layout pass
+  // The whole rectangle at once, for UI built from code.
+  void set(Vec2 anchorMin_, Vec2 anchorMax_, Vec2 pivot_, Vec2 anchoredPosition_, Vec2 sizeDelta_) {
+    anchorMin = anchorMin_;
+    anchorMax = anchorMax_;
+    pivot = pivot_;
+    anchoredPosition = anchoredPosition_;
+    sizeDelta = sizeDelta_;
+  }
 };
 
 // Anything drawn: colour and whether it catches pointer hits.

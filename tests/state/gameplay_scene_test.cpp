@@ -49,7 +49,9 @@ TEST_F(GamePlaySceneTest, EveryLevelStartsCleanWithItsOwnTimeLimit) {
     EXPECT_EQ(errorLines(), 0) << "level " << level << ": " << (Log::lines().empty() ? "" : Log::lines().back());
     EXPECT_EQ(c->isTimerEnabled, limits[level - 1] > 0) << level;
     EXPECT_EQ(shown("Canvas/Timer"), limits[level - 1] > 0) << level;
-    if (limits[level - 1] > 0) EXPECT_NEAR(c->LevelTime, limits[level - 1] - 1.0f / 60.0f, 1e-3f) << level;
+    if (limits[level - 1] > 0) {
+      EXPECT_NEAR(c->LevelTime, limits[level - 1] - 1.0f / 60.0f, 1e-3f) << level;
+    }
     for (int other = 1; other <= 6; ++other) {
       GameObject* root = obj("Levels/Level" + std::to_string(other));
       EXPECT_EQ(root != nullptr && !root->isDestroyed(), other == level) << level << " vs " << other;
