@@ -119,14 +119,14 @@ TEST(HouseEndToEnd, InTheGamePlaySceneTheFirstCharacterStartsInTheHallAndWalksTo
   const std::string s = writeTemp("gp_attic.json", R"([
     {"frames": 5},
     {"dump": ")" + start + R"("},
-    {"walk_to": "Levels/Level1/House/Attic/Loft/WayPointAttic", "timeout": 60}
+    {"walk_to": "House/Attic/Loft/WayPointAttic", "timeout": 60}
   ])");
   RunResult r = runBelzora({"--headless", "--scene", "GamePlay", "--data-dir", tempDir("gp_attic"), "--script", s, "--dump", "-"});
   ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
   // Placed on the level's spawn point, which is the house's hall spawn point.
   const Json first = Json::parse(slurp(start));
   const Json* p0 = object(first, "Players/Player1");
-  const Json* spawn = object(first, "Levels/Level1/House/Spawns/PlayerSpawn");
+  const Json* spawn = object(first, "House/Spawns/PlayerSpawn");
   ASSERT_TRUE(p0 && spawn);
   for (int i : {0, 2}) EXPECT_NEAR((*p0)["position"][i].get<double>(), (*spawn)["position"][i].get<double>(), 0.05);
   Json d = Json::parse(r.out);

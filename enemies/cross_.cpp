@@ -1,0 +1,3 @@
+#include "enemies/cross_.h"
+
+bool cross_::crossOn = false;

@@ -1,0 +1,4 @@
+#include "interaction/DetectObjectThroughRayCast.h"
+
+DetectObjectThroughRayCast* DetectObjectThroughRayCast::instance = nullptr;
+bool DetectObjectThroughRayCast::BelzoraActiveImage = false;
