@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
+#include "state/state_fixture.h"
+
+using namespace bz;
+
+namespace {
+
+class ItemsInHouseTest : public StateTest {};
+
+// Every item of the first level, wherever the spawners put it this time.
+TEST_F(ItemsInHouseTest, EveryItemLiesOnAPointOfItsOwnInTheHouse) {
+  const std::set<std::string> itemTags = {"Pickable", "OldLockKey", "HandleKey", "Card", "Cutter",
+                                          "Battery", "FuelCan", "CarKey", "Pistol", "Drink"};
+  for (uint64_t seed : {1u, 2u, 3u, 7u, 11u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Random::seed(seed);
+    World::get().clearAll();   // the first frame then runs the starts and no physics step yet
+    GameManager::Instance().CurrentLevel = 1;
+    ASSERT_TRUE(SceneManager::loadSceneImmediate("GamePlay"));
+    frames(1);
+    std::vector<Vec3> points;
+    for (Transform* t : World::get().findByPath("House/Spawns")->transform().children())
+      if (t->childCount() == 0) points.push_back(t->position());
+    for (Transform* t : World::get().findByPath("House/Spawns/RandomSpawnPoints")->transform().children())
+      points.push_back(t->position());
+
+    std::map<std::string, int> perTag;
+    std::set<size_t> taken;
+    for (const std::string& tag : itemTags) {
+      for (GameObject* o : World::get().findAllWithTag(tag)) {
+        ++perTag[tag];
+        size_t at = points.size();
+        for (size_t i = 0; i < points.size(); ++i)
+          if (length(o->transform().position() - points[i]) < 0.02f) at = i;
+        ASSERT_LT(at, points.size()) << o->path() << " is on no spawn point";
+        EXPECT_TRUE(taken.insert(at).second) << o->path() << " shares its point";
+      }
+    }
+    for (const std::string& tag : itemTags) EXPECT_GE(perTag[tag], 1) << tag;
+    EXPECT_EQ(perTag["Battery"], 1);
+    EXPECT_EQ(perTag["FuelCan"], 1);
+    EXPECT_EQ(perTag["Drink"], 1);
+  }
+}
+
+}  // namespace
