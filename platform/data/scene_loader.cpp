@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/data/assets.h"
 #include "platform/data/registry.h"
 
 namespace bz {
@@ -179,6 +180,26 @@ struct PrefabProviderInstaller {
   PrefabProviderInstaller() { SceneLoader::installPrefabProvider(); }
 } gInstallPrefabs;
 
+// A scene's settings may start from a file shared by several scenes ("include": a path under
+// assets/), so the house's bake and look values are written once; the scene's own keys are
+// merged over the included ones.
+nlohmann::json readSettings(const nlohmann::json& doc, LoadContext& ctx) {
+  if (!doc.contains("settings") || !doc["settings"].is_object()) return nlohmann::json::object();
+  nlohmann::json own = doc["settings"];
+  auto it = own.find("include");
+  if (it == own.end()) return own;
+  nlohmann::json settings = nlohmann::json::object();
+  auto scope = ctx.field("settings.include");
+  std::string err;
+  if (!it->is_string()) ctx.fault("expected a file under assets/");
+  else if (!SceneLoader::parseFile(assetPath(it->get<std::string>()), settings, err)) ctx.fault(err);
+  else if (!settings.is_object()) ctx.fault("included settings are not an object");
+  if (!settings.is_object()) settings = nlohmann::json::object();
+  own.erase("include");
+  settings.merge_patch(own);
+  return settings;
+}
+
 }  // namespace
 
 bool SceneLoader::parseFile(const std::string& file, nlohmann::json& out, std::string& error) {
@@ -206,7 +227,7 @@ bool SceneLoader::build(const nlohmann::json& doc, const std::string& file, std:
     b.ctx.fault("a scene is an object with an \"objects\" list");
     return false;
   }
-  if (settingsOut) *settingsOut = doc.contains("settings") && doc["settings"].is_object() ? doc["settings"] : nlohmann::json::object();
+  if (settingsOut) *settingsOut = readSettings(doc, b.ctx);
   for (auto& oj : doc["objects"])
     if (GameObject* o = b.build(oj, nullptr, nullptr)) roots.push_back(o);
   b.ctx.batchRoots = &roots;

@@ -151,3 +151,33 @@ TEST_F(SceneTest, NumbersOutOfRangeAreFaults) {
   EXPECT_TRUE(count->read(p, Json(-7), ctx));
   EXPECT_EQ(p->count, -7);
 }
+
+TEST_F(SceneTest, SettingsIncludeASharedFileAndTheScenesOwnKeysWin) {
+  const Json shared = {{"navmesh", {{"cellSize", 0.15}, {"agentRadius", 0.3}}}, {"render", {{"exposure", 1.1}, {"fog", true}}}};
+  struct Case {
+    const char* what;
+    Json settings;
+    Json expected;
+    int faults;
+  };
+  const Case cases[] = {
+      {"no include", {{"render", {{"exposure", 2}}}}, {{"render", {{"exposure", 2}}}}, 0},
+      {"include only", {{"include", "settings/shared.json"}}, shared, 0},
+      {"own keys over the shared ones",
+       {{"include", "settings/shared.json"}, {"render", {{"exposure", 0.5}}}, {"extra", 1}},
+       {{"navmesh", {{"cellSize", 0.15}, {"agentRadius", 0.3}}}, {"render", {{"exposure", 0.5}, {"fog", true}}}, {"extra", 1}},
+       0},
+      {"missing file", {{"include", "settings/none.json"}, {"render", {{"exposure", 2}}}}, {{"render", {{"exposure", 2}}}}, 1},
+      {"not a file name", {{"include", 3}}, Json::object(), 1},
+      {"not an object", {{"include", "settings/list.json"}}, Json::object(), 1},
+  };
+  for (const Case& c : cases) {
+    resetDataFaults();
+    std::vector<GameObject*> roots;
+    Json settings;
+    ASSERT_TRUE(SceneLoader::build(Json{{"name", "S"}, {"settings", c.settings}, {"objects", Json::array()}}, "s.json", roots, &settings))
+        << c.what;
+    EXPECT_EQ(settings, c.expected) << c.what;
+    EXPECT_EQ(totalDataFaults(), c.faults) << c.what;
+  }
+}

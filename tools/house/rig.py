@@ -1,0 +1,105 @@
+"""What the scenes place beside the house: the player rig, the touch HUD, and the keyboard door
+user's crosshair and prompt.
+"""
+from .objects import audio, empty, obj, r
+
+
+def door_crosshair_template():
+    """The keyboard door user's crosshair: a small canvas with a dot."""
+    return obj("DoorCrosshair", comps=[{"type": "Canvas", "sortingOrder": 2}, rect([0, 0], [1, 1])], children=[
+        obj("Dot", comps=[rect([0.5, 0.5], [0.5, 0.5], (0, 0), (6, 6)),
+                          {"type": "RawImage", "texture": "circle", "color": [0.8, 0.2, 0.15, 0.8], "raycastTarget": False}])])
+
+
+def door_prompt_template():
+    """The keyboard door user's prompt, shown while a door is in reach."""
+    return obj("DoorPrompt", comps=[{"type": "Canvas", "sortingOrder": 2}, rect([0, 0], [1, 1])], children=[
+        obj("Key", comps=[rect([0.5, 0.5], [0.5, 0.5], (0, -70), (90, 60)),
+                          {"type": "Text", "text": "[E]", "fontSize": 30, "color": [0.9, 0.85, 0.8, 0.8]}])])
+
+
+def player_rig_template():
+    """The player: first-person body, camera, hand anchor, drop point and trigger volume."""
+    return obj("Player", tag="Player", comps=[
+        {"type": "CharacterController", "radius": 0.25, "height": 1.75, "center": [0, 0.875, 0], "walkSpeed": 2.4,
+         "stepOffset": 0.3, "horizontalSensitivity": 0.15, "verticalSensitivity": 0.12, "minimumPitch": -70, "maximumPitch": 70},
+        {"type": "MyScripts"},   # TouchField is the scene's HUD look field, set where the rig is placed
+        {"type": "DoorDetectionLite", "Reach": 2.0, "TextTemplate": "DoorPrompt", "CrosshairTemplate": "DoorCrosshair"},
+    ], children=[
+        obj("PlayerCamera", [0, 1.62, 0], tag="MainCamera", comps=[
+            {"type": "Camera", "fieldOfView": 65, "nearClipPlane": 0.05, "farClipPlane": 80, "depth": 1},
+            {"type": "AudioListener"},
+        ], children=[
+            empty("PickObjectLocation", [0.28, -0.28, 0.55]),
+            empty("FlashGlow", [0, 0.1, 0.1], comps=[{"type": "Light", "lightType": "Point", "color": [0.55, 0.6, 0.8], "intensity": 0.35, "range": 4.5}]),
+        ]),
+        empty("ObjectDropPosition", [0, 1.1, 0.6]),
+        obj("PlayerTrigger", [0, 0.9, 0], tag="Player", layer=2, comps=[
+            {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "isTrigger": True}]),
+        empty("PLAYER", [0, 0.9, 0], tag="PLAYER"),
+        empty("PickUpSound", [0, 1.2, 0], comps=[audio("pick_up", spatial=0)]),
+        empty("Footsteps", [0, 0.1, 0], comps=[audio("footsteps_walk", spatial=0, volume=0.5, loop=True)]),
+    ])
+
+
+def rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": r(anchor_min), "anchorMax": r(anchor_max), "pivot": r(pivot),
+            "anchoredPosition": r(pos), "sizeDelta": r(size)}
+
+
+def ui_button(name, label, anchor, pos, size=(230, 110), keys=None):
+    comps = [
+        rect(anchor, anchor, pos, size),
+        {"type": "RawImage", "texture": "roundrect", "color": [0.12, 0.03, 0.03, 0.82]},
+        {"type": "Button"},
+    ]
+    if keys:
+        # A gamepad face button and a desktop key press the button while it is shown.
+        comps.append({"type": "KeyBinding", "keys": keys})
+    return obj(name, active=False, comps=comps, children=[obj("Label", comps=[rect([0, 0], [1, 1]), {"type": "Text", "text": label, "fontSize": 34, "color": [0.92, 0.86, 0.8, 1]}])])
+
+
+def ui_text(name, anchor, pos, size, font, align="MiddleCenter", color=(0.9, 0.85, 0.8, 1), text=""):
+    return obj(name, comps=[rect(anchor, anchor, pos, size),
+                            {"type": "Text", "text": text, "fontSize": font, "alignment": align, "color": r(color)}])
+
+
+def hud_template():
+    """The touch HUD: look field, joystick, the context buttons (hidden until the interaction
+    scan shows them), the item name, hint and prompt lines (empty) and the crosshair."""
+    right = [1, 0]
+    buttons = [
+        ui_button("PickButton", "Pick", right, (-170, 420), keys=["gamepad_a", "f"]),
+        ui_button("DropButton", "Drop", right, (-170, 420), keys=["gamepad_a", "f"]),
+        ui_button("DoorOpenButton", "Door", right, (-170, 560), keys=["gamepad_x", "e"]),
+        ui_button("DrawOpenButton", "Open", right, (-410, 560), keys=["gamepad_x", "e"]),
+        ui_button("WindowEnterButton", "Climb", right, (-410, 420), keys=["gamepad_y", "c"]),
+        ui_button("WindowOutButton", "Climb", right, (-410, 420), keys=["gamepad_y", "c"]),
+        ui_button("LockButton", "Use", right, (-170, 700), keys=["gamepad_b", "q"]),
+        ui_button("FireButton", "Fire", right, (-170, 280), keys=["gamepad_rt", "space"]),
+        ui_button("DrinkButton", "Drink", right, (-410, 280), keys=["gamepad_lb", "r"]),
+        ui_button("EnterButton", "Enter", right, (-410, 700), keys=["gamepad_y", "v"]),
+        ui_button("FinalDoorOpenButton", "Leave", [0.5, 0], (0, 300), (320, 120), keys=["gamepad_start", "return"]),
+    ]
+    controls = obj("PlayerControls", comps=[rect([0, 0], [1, 1]), {"type": "CanvasGroup"}], children=[
+        # First, so every control placed later lies over it.
+        obj("LookField", comps=[rect([0.35, 0], [1, 1]), {"type": "RawImage", "texture": "white", "color": [0, 0, 0, 0]},
+                                {"type": "FixedTouchField"}]),
+        obj("Joystick", comps=[rect([0, 0], [0, 0], (250, 250), (300, 300)),
+                               {"type": "RawImage", "texture": "ring", "color": [0.8, 0.75, 0.7, 0.35]},
+                               {"type": "Joystick", "handle": "HUD/PlayerControls/Joystick/Knob", "handleRange": 0.6}],
+            children=[obj("Knob", comps=[rect([0.5, 0.5], [0.5, 0.5], (0, 0), (120, 120)),
+                                         {"type": "RawImage", "texture": "circle", "color": [0.85, 0.8, 0.75, 0.5], "raycastTarget": False}])]),
+    ] + buttons)
+    return obj("HUD", comps=[{"type": "Canvas", "referenceResolution": [1920, 1080], "sortingOrder": 1}, rect([0, 0], [1, 1])], children=[
+        controls,
+        ui_text("ObjectName", [0.5, 0], (0, 150), (700, 60), 34),
+        ui_text("WhatINeed", [0.5, 0], (0, 210), (1100, 70), 40, color=(0.95, 0.3, 0.25, 1)),
+        ui_text("TextArea", [0.5, 1], (0, -160), (1500, 160), 46, color=(0.85, 0.12, 0.08, 1)),
+        obj("Reticle", comps=[rect([0.5, 0.5], [0.5, 0.5], (0, 0), (40, 40))], children=[
+            obj("DefaultIcon", comps=[rect([0.5, 0.5], [0.5, 0.5], (0, 0), (10, 10)),
+                                      {"type": "RawImage", "texture": "circle", "color": [0.9, 0.9, 0.9, 0.6], "raycastTarget": False}]),
+            obj("InteractIcon", active=False, comps=[rect([0.5, 0.5], [0.5, 0.5], (0, 0), (34, 34)),
+                                                     {"type": "RawImage", "texture": "ring", "color": [0.95, 0.8, 0.5, 0.9], "raycastTarget": False}]),
+        ]),
+    ])

@@ -1,0 +1,112 @@
+"""Checks of the room table, the file format and the plan (run by tools/check_house.sh)."""
+import json
+import os
+import struct
+import sys
+import tempfile
+import unittest
+import zlib
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+from house import objects, plan, table  # noqa: E402
+
+
+class TableTest(unittest.TestCase):
+    def test_entries_become_objects_with_heights_above_the_storey(self):
+        cases = [
+            ({"door": "D", "hinge": [1, 0, 2], "yaw": 90, "side": "Right"}, 3.2,
+             {"name": "D", "prefab": "Door", "position": [1, 3.2, 2], "rotation": [0, 90, 0],
+              "components": [{"type": "DoorRotationLite", "RotationSide": "Right"}]}),
+            ({"lamp": "L", "at": [4, 2.25, 5], "intensity": 0.8}, -3.2,
+             {"name": "L", "prefab": "Lamp", "position": [4, -0.95, 5], "components": [{"type": "Light", "intensity": 0.8, "range": 6.5}]}),
+            ({"prop": "P", "at": [1, 0.5, 1], "size": [1, 1, 1], "material": "brick_wall", "solid": False, "hidden": True}, 0,
+             {"name": "P", "active": False, "position": [1, 0.5, 1], "scale": [1, 1, 1],
+              "components": [{"type": "MeshRenderer", "mesh": "box", "material": "brick_wall"}]}),
+            ({"trigger": "T", "at": [0, 1, 0], "size": [2, 2, 2], "tag": "Die"}, 6.6,
+             {"name": "T", "tag": "Die", "layer": 2, "position": [0, 7.6, 0],
+              "components": [{"type": "BoxCollider", "size": [2, 2, 2], "isTrigger": True}]}),
+            ({"point": "G", "at": [5, 0, 5], "children": [{"waypoint": "W", "at": [1, 0.5, 0]}]}, 3.2,
+             {"name": "G", "position": [5, 3.2, 5], "children": [{"name": "W", "tag": "WayPoint", "position": [1, 0.5, 0]}]}),
+        ]
+        for entry, level, want in cases:
+            with self.subTest(entry=entry):
+                self.assertEqual(table.build(entry, level), [want])
+
+    def test_a_wall_is_cut_round_its_openings(self):
+        parts = table.build({"wall": "Wl", "along": "x", "from": 0, "to": 4, "at": 1, "material": "m", "openings": [[1, 2, 2.2]]}, 0, 3.0)
+        self.assertEqual([p["name"] for p in parts], ["Wl_0", "Wl_1", "Wl_2"])
+        self.assertEqual([p["scale"] for p in parts], [[1, 3, 0.2], [1, 0.8, 0.2], [2, 3, 0.2]])
+
+    def test_faults_name_the_entry(self):
+        cases = [
+            ({"prop": "Rug", "at": [0, 0, 0]}, "prop Rug: needs 'size'"),
+            ({"lamp": "L", "prop": "P"}, "needs exactly one of"),
+            ({"waypoint": "W", "at": [1, 2]}, "W: \"at\" is [x, y, z]"),
+            ({"wall": "Wl", "along": "y", "from": 0, "to": 1, "at": 0, "material": "m"}, "\"along\" is"),
+            ([1, 2], "expected a record"),
+        ]
+        for entry, message in cases:
+            with self.subTest(entry=entry):
+                with self.assertRaises(table.TableError) as e:
+                    table.build(entry, 0)
+                self.assertIn(message, str(e.exception))
+
+
+class FormatTest(unittest.TestCase):
+    def test_vectors_and_flat_records_stay_on_one_line_and_read_back(self):
+        data = {"name": "A", "position": [1, 2.5, 3], "components": [{"type": "Light", "color": [1, 0.5, 0.2], "range": 4}],
+                "children": [{"name": "B", "scale": [1, 1, 1]}]}
+        text = objects.dumps(data)
+        self.assertEqual(json.loads(text), data)
+        self.assertIn('"position": [1, 2.5, 3]', text)
+        self.assertIn('{"type": "Light", "color": [1, 0.5, 0.2], "range": 4}', text)
+        self.assertIn('{"name": "B", "scale": [1, 1, 1]}', text)
+
+
+class PlanTest(unittest.TestCase):
+    def test_the_plan_shows_a_wall_where_the_wall_is(self):
+        rooms = {"floors": {"Basement": [], "Ground": [{"wall": "Wl", "along": "x", "from": 2, "to": 8, "at": 5, "material": "m"}],
+                            "First": [], "Attic": [], "Yard": []}, "spawns": [], "randomPoints": []}
+        from house import house
+        prefabs = {"House": {"name": "House", "children": [house.storey("Ground", rooms["floors"]["Ground"])]}}
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "plan.png")
+            plan.draw(path, prefabs)
+            w, h, px = read_png(path)
+        # The ground panel is the second; its crop starts at x -1, z 13 (north up), 40 px a metre.
+        ox, oy = 24 + (w - 24) // 3, 24 + 34
+        def at(x, z):
+            sx, sy = int(ox + (x + 1) * 40), int(oy + (13 - z) * 40)
+            i = (sy * w + sx) * 3
+            return tuple(px[i:i + 3])
+        self.assertEqual(at(5, 5), plan.WALL_C)
+        self.assertNotEqual(at(5, 6), plan.WALL_C)
+        self.assertNotEqual(at(9, 5), plan.WALL_C)
+
+
+def read_png(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    pos, idat, w, h = 8, b"", 0, 0
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            w, h = struct.unpack(">II", body[:8])
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + n
+    raw = zlib.decompress(idat)
+    px = bytearray()
+    for y in range(h):
+        row = raw[y * (w * 3 + 1):(y + 1) * (w * 3 + 1)]
+        assert row[0] == 0
+        px += row[1:]
+    return w, h, px
+
+
+if __name__ == "__main__":
+    unittest.main()
