@@ -37,8 +37,6 @@ def enemy_controller():
             if frm == "Attack":
                 t["exitTime"] = 1.0
             tr.append(t)
-    # Still in reach after a full swing: swing again.
-    tr.append({"from": "Attack", "to": "Attack", "when": ["Attack", "!AngryStanding"], "exitTime": 1.0})
     return {
         "parameters": {"Walk": False, "Idle": True, "Attack": False, "Run": False, "StandIdle": False, "AngryStanding": False},
         "defaultState": "Idle",
