@@ -52,4 +52,29 @@ TEST_F(ItemsInHouseTest, EveryItemLiesOnAPointOfItsOwnInTheHouse) {
   }
 }
 
+// Each spawn point lies on a surface: what is put there stays there.
+TEST_F(ItemsInHouseTest, ItemsRestWhereTheyWerePut) {
+  GameManager::currentSelectedDifficultyLevel = DifficultyLevel::PRACTICE;   // nobody walks into them
+  const char* const tags[] = {"Pickable", "OldLockKey", "HandleKey", "Card", "Cutter",
+                              "Battery", "FuelCan", "CarKey", "Pistol", "Drink"};
+  for (uint64_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Random::seed(seed);
+    World::get().clearAll();
+    GameManager::Instance().CurrentLevel = 1;
+    ASSERT_TRUE(SceneManager::loadSceneImmediate("GamePlay"));
+    frames(1);
+    std::vector<std::pair<GameObject*, Vec3>> placed;
+    for (const char* tag : tags)
+      for (GameObject* o : World::get().findAllWithTag(tag)) placed.push_back({o, o->transform().position()});
+    ASSERT_GE(placed.size(), 15u);
+    frames(180);
+    for (auto& [o, at] : placed) {
+      const Vec3 now = o->transform().position();
+      EXPECT_LT(length(now - at), 0.1f) << o->path() << " put at " << at.x << " " << at.y << " " << at.z
+                                        << ", now at " << now.x << " " << now.y << " " << now.z;
+    }
+  }
+}
+
 }  // namespace
