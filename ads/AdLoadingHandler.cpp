@@ -3,7 +3,7 @@
 #include "ads/AdManager.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/ui/ui.h"
 
 namespace Vantrel {

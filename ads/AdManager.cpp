@@ -12,9 +12,8 @@
 #include "platform/app/prefs.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/data/scene_loader.h"
-#include "state/PrefKeys.h"
 
 namespace Vantrel {
 
@@ -134,16 +133,22 @@ void AdManager::CallAfterDelay(std::function<void()> action, float delayTime) {
   startCoroutine(Delayed(std::move(action), delayTime));
 }
 
+// The consent choice in the preference store: 1 given, 0 refused; absent counts as given.
+namespace {
+constexpr const char* kGDPRKey = "GDPR";
+constexpr int kGDPRAbsent = 1;
+}  // namespace
+
 void AdManager::SetGDPRConsent(bool consent) {
   if (!IsInternetAvailable()) return;
-  bz::Prefs::setInt(PrefKeys::GDPR, consent ? 1 : 0);
+  bz::Prefs::setInt(kGDPRKey, consent ? 1 : 0);
   if (IsGDPRConsentGiven()) {
     bz::ads::MediationConsent::setMetaData("privacy.consent", true);
     bz::ads::MediationConsent::setMetaData("gdpr.consent", true);
   }
 }
 
-bool AdManager::IsGDPRConsentGiven() const { return bz::Prefs::getInt(PrefKeys::GDPR, PrefKeys::GDPRAbsent) == 1; }
+bool AdManager::IsGDPRConsentGiven() const { return bz::Prefs::getInt(kGDPRKey, kGDPRAbsent) == 1; }
 
 // ---- app-open ad --------------------------------------------------------------------------------
 void AdManager::LoadAppOpenAd() {
@@ -281,7 +286,7 @@ void AdManager::ShowInterstitial(bool isShowLoading) {
     return;
   }
   if (!isInterstitialAvailable()) return;
-  if (adLoadingHandlerObj) bz::World::get().instantiate(*adLoadingHandlerObj);
+  if (adLoadingHandlerObj) bz::instantiate(*adLoadingHandlerObj);
   else AdLoadingHandler::CreateOverlay();
 }
 

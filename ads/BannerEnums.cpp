@@ -1,6 +1,6 @@
 #include "ads/BannerEnums.h"
 
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 
 namespace Vantrel {
 

@@ -2,7 +2,7 @@
 
 #include "platform/app/app.h"
 #include "platform/core/log.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/ui/ui.h"
 
 namespace Vantrel {

@@ -3,7 +3,7 @@
 #include "platform/app/app.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/ui/ui.h"
 
 namespace Vantrel {

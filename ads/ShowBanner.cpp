@@ -1,7 +1,7 @@
 #include "ads/ShowBanner.h"
 
 #include "ads/AdManager.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 
 namespace Vantrel {
 

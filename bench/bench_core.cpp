@@ -7,10 +7,10 @@
 
 #include "platform/app/app.h"
 #include "platform/core/log.h"
-#include "platform/core/scene.h"
+#include "platform/data/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/data/scene_loader.h"
 
 using namespace bz;

@@ -14,7 +14,7 @@
 #include "platform/app/app.h"
 #include "platform/app/prefs.h"
 #include "platform/core/log.h"
-#include "platform/core/scene.h"
+#include "platform/data/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"

@@ -1,6 +1,6 @@
 #include "interaction/FixedTouchField.h"
 
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/input/input.h"
 
 using namespace bz;

@@ -5,7 +5,7 @@
 
 // The look field: a screen region whose drag gives the look delta of each frame, in pixels
 // times speed (not scaled by frame time).
-class FixedTouchField : public bz::Component, public bz::PointerHandler {
+class FixedTouchField : public bz::Component, public bz::LookField {
  public:
   float speed = 1.1f;
   bz::Vec2 TouchDist{0, 0};

@@ -2,7 +2,7 @@
 
 #include "interaction/FixedTouchField.h"
 #include "platform/core/game_object.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/physics/character_controller.h"
 
 using namespace bz;

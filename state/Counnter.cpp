@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/app/prefs.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "state/PrefKeys.h"
 #include "state/WallClock.h"
 

@@ -1,7 +1,7 @@
 #include "state/LevelData.h"
 
 #include "platform/audio/audio.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/ui/ui.h"
 #include "state/Scenes.h"
 

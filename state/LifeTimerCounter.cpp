@@ -7,7 +7,7 @@
 #include "platform/app/app.h"
 #include "platform/app/prefs.h"
 #include "platform/core/time.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/ui/ui.h"
 #include "state/Counnter.h"
 #include "state/PrefKeys.h"

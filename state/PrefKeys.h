@@ -1,11 +1,11 @@
 #pragma once
 // Every key the game keeps in the preference store. Absent values as readers use them:
-//   privacy 0, GDPR 1, task1 0, task2 0, playerdrink 0, lives = in-memory count,
+//   privacy 0, task1 0, task2 0, playerdrink 0, lives = in-memory count,
 //   mint = in-memory minutes, lastsavedate1 "1", PurchaseCutter/Cross/Acid 0.
+// The advertising consent "GDPR" (absent counts as 1) is kept by its owner, ads/AdManager.cpp.
 // A new game or a reset erases the whole store.
 namespace PrefKeys {
 inline constexpr const char* privacy = "privacy";
-inline constexpr const char* GDPR = "GDPR";
 inline constexpr const char* task1 = "task1";
 inline constexpr const char* task2 = "task2";
 inline constexpr const char* playerdrink = "playerdrink";
@@ -17,7 +17,6 @@ inline constexpr const char* PurchaseCross = "PurchaseCross";
 inline constexpr const char* PurchaseAcid = "PurchaseAcid";
 
 inline constexpr int privacyAbsent = 0;
-inline constexpr int GDPRAbsent = 1;
 inline constexpr int taskAbsent = 0;
 inline constexpr int playerdrinkAbsent = 0;
 inline constexpr const char* lastsavedate1Absent = "1";

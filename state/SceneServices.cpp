@@ -2,9 +2,9 @@
 
 #include "ads/AdManager.h"
 #include "platform/core/game_object.h"
-#include "platform/core/scene.h"
+#include "platform/data/scene_manager.h"
 #include "platform/core/world.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 
 using namespace bz;
 

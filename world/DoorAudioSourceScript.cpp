@@ -1,6 +1,6 @@
 #include "world/DoorAudioSourceScript.h"
 
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 
 BZ_COMPONENT(DoorAudioSourceScript) {
   t.field("DoorOpenSound", &DoorAudioSourceScript::DoorOpenSound);

@@ -3,7 +3,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/data/scene_loader.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
@@ -27,7 +27,7 @@ BZ_COMPONENT(DoorDetectionLite) {
 namespace {
 // Instantiates a template as a child of `parent`, keeping the template's own world placement.
 GameObject* spawnChild(const Prefab& p, Transform* parent) {
-  GameObject* o = World::get().instantiate(p);
+  GameObject* o = instantiate(p);
   if (o) o->transform().setParent(parent, true);
   return o;
 }

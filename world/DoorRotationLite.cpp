@@ -8,7 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/render/mesh_renderer.h"
 #include "world/DoorAudioSourceScript.h"
 

@@ -3,7 +3,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/physics/collider.h"
 #include "world/DoorRotationLite.h"
 

@@ -3,7 +3,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/render/light.h"
 
 using namespace bz;

@@ -7,7 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
-#include "platform/data/assets.h"
+#include "platform/core/assets.h"
 
 namespace bz::ads {
 

@@ -1,7 +1,7 @@
 #include "platform/ads_sdk/ad_overlay.h"
 
 #include "platform/core/world.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/ui/ui.h"
 
 namespace bz::ads {

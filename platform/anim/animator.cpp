@@ -7,7 +7,7 @@
 #include "platform/anim/anim_system.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 
 namespace bz {
 

@@ -12,7 +12,7 @@
 #include "platform/core/math.h"
 #include "platform/core/value.h"
 #include "platform/anim/particle_system.h"
-#include "platform/data/assets.h"
+#include "platform/core/assets.h"
 
 namespace bz {
 

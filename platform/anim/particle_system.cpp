@@ -4,7 +4,7 @@
 #include "platform/anim/anim_system.h"
 #include "platform/anim/particle_system.h"
 #include "platform/core/game_object.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 
 namespace bz {
 

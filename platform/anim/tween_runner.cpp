@@ -3,7 +3,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 
 namespace bz {
 

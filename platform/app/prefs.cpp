@@ -5,6 +5,7 @@
 
 #include "platform/app/files.h"
 #include "platform/core/log.h"
+#include "platform/core/world.h"
 
 namespace bz {
 namespace {
@@ -25,6 +26,11 @@ void set(std::string_view key, PrefValue v) {
   s.values[std::string(key)] = std::move(v);
   s.dirty = true;
 }
+
+// Changes reach the disk at the end of the frame that made them.
+struct FlushAtFrameEnd {
+  FlushAtFrameEnd() { World::get().addFrameEndHook(World::FrameEndStage::Persist, [] { Prefs::flushIfDirty(); }); }
+} gFlushAtFrameEnd;
 }  // namespace
 
 void Prefs::setInt(std::string_view key, int v) { set(key, v); }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
-#include "platform/data/assets.h"
+#include "platform/core/assets.h"
 
 namespace bz {
 

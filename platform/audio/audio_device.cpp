@@ -10,7 +10,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
-#include "platform/render/camera.h"
+#include "platform/core/view.h"
 
 namespace bz {
 
@@ -269,7 +269,7 @@ void AudioSystem::afterLateUpdate(float) {
   Vec3 fwd = kForward, up = kUp;
   pos_ = Vec3(0);
   const Transform* ears = nullptr;
-  if (Camera* cam = Camera::current()) ears = cam->transform();
+  if (const Transform* eye = View::eye()) ears = eye;
   else if (auto* l = World::get().findObjectOfType<AudioListener>()) ears = l->transform();
   if (ears) {
     pos_ = ears->position();

@@ -29,7 +29,7 @@ struct Collision {
 
 // A behaviour attached to a scene object. Override the callbacks you need; the World calls
 // them in the frame order of ARCHITECTURE.md. Public fields are filled from scene data by
-// the registry (see platform/data/registry.h).
+// the registry (see platform/core/registry.h).
 class Component {
  public:
   Component() = default;

@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/app/prefs.h"
 #include "platform/core/log.h"
-#include "platform/core/scene.h"
 #include "platform/core/scheduler.h"
 #include "platform/core/time.h"
-#include "platform/data/registry.h"
-#include "platform/data/scene_loader.h"
+#include "platform/core/registry.h"
 
 namespace bz {
 
@@ -258,35 +255,6 @@ void World::clearAll() {
   fixedAccumulator_ = 0;
 }
 
-GameObject* World::instantiate(const Prefab& prefab, Transform* parent) {
-  GameObject* root = SceneLoader::buildPrefab(prefab, parent);
-  if (!root) return nullptr;
-  activateNew(root);
-  return root;
-}
-
-GameObject* World::instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation, Transform* parent) {
-  GameObject* root = SceneLoader::buildPrefab(prefab, parent);
-  if (!root) return nullptr;
-  root->transform().setPosition(position);
-  root->transform().setRotation(rotation);
-  activateNew(root);
-  return root;
-}
-
-GameObject* World::instantiate(GameObject& original, const Vec3& position, const Quat& rotation, Transform* parent) {
-  Prefab p;
-  p.name = original.name;
-  p.root = SceneLoader::serializeObject(original);
-  GameObject* root = SceneLoader::buildPrefab(p, parent);
-  if (!root) return nullptr;
-  root->name = original.name + "(Clone)";
-  root->transform().setPosition(position);
-  root->transform().setRotation(rotation);
-  activateNew(root);
-  return root;
-}
-
 // ---- searches ------------------------------------------------------------------------------------
 void World::visit(const std::function<bool(GameObject*)>& fn) const {
   std::vector<GameObject*> stack;
@@ -443,17 +411,16 @@ void World::endOfFrameWork() {
     endOfFrame_.clear();
     for (auto& a : actions) a();
   }
-  SceneManager::endOfFrame();
+  for (auto& [stage, fn] : frameEndHooks_) fn();
   compactComponents();
-  Prefs::flushIfDirty();
 }
 
-GameObject* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation, Transform* parent) {
-  return World::get().instantiate(prefab, position, rotation, parent);
+void World::addFrameEndHook(FrameEndStage stage, std::function<void()> fn) {
+  auto at = std::upper_bound(frameEndHooks_.begin(), frameEndHooks_.end(), stage,
+                             [](FrameEndStage s, const auto& h) { return s < h.first; });
+  frameEndHooks_.insert(at, {stage, std::move(fn)});
 }
-GameObject* instantiate(GameObject& original, const Vec3& position, const Quat& rotation, Transform* parent) {
-  return World::get().instantiate(original, position, rotation, parent);
-}
+
 void destroy(GameObject* obj, float delay) { World::get().destroy(obj, delay); }
 void destroy(Component* c, float delay) { World::get().destroy(c, delay); }
 void dontDestroyOnLoad(GameObject* obj) { World::get().dontDestroyOnLoad(obj); }

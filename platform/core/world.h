@@ -10,7 +10,6 @@
 namespace bz {
 
 class Scene;
-class Prefab;
 class World;
 
 // An engine service that takes part in the frame (physics, navigation, animation, audio,
@@ -69,11 +68,6 @@ class World {
   void destroy(Component* c, float delay = 0.0f);
   void destroyImmediate(GameObject* obj);
   void dontDestroyOnLoad(GameObject* obj);
-  // Instantiates a template under `parent` (or at the scene root).
-  GameObject* instantiate(const Prefab& prefab, Transform* parent = nullptr);
-  GameObject* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
-  // Deep copy of a live object (its components' registered fields are copied).
-  GameObject* instantiate(GameObject& original, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
 
   // Roots in scene order (surviving objects first, in the order they were marked).
   const std::vector<GameObject*>& roots() const { return roots_; }
@@ -100,8 +94,14 @@ class World {
   // Activation pass after a batch of objects was created (Awake/OnEnable in scene order).
   void activateNew(GameObject* root);
   void activateNew(const std::vector<GameObject*>& roots);
-  void endOfFrameWork();  // deferred destruction and scene switches
+  void endOfFrameWork();  // deferred destruction, end-of-frame actions and hooks
+  // Runs once, at the end of this frame (cleared with the scene objects by clearAll).
   void addEndOfFrameAction(std::function<void()> fn);
+  // Runs at the end of every frame, after destruction and the one-shot actions: the layers
+  // above the World hang their end-of-frame work here (scene switches, the preference store's
+  // write), so the World needs to know neither. Kept across clearAll.
+  enum class FrameEndStage { SceneSwitch, Persist };
+  void addFrameEndHook(FrameEndStage stage, std::function<void()> fn);
 
   // Component registration (called by GameObject).
   void registerComponent(Component* c);
@@ -132,15 +132,14 @@ class World {
   struct PendingDestroy { GameObject* obj; Component* comp; float at; };
   std::vector<PendingDestroy> pendingDestroy_;
   std::vector<std::function<void()>> endOfFrame_;
+  std::vector<std::pair<FrameEndStage, std::function<void()>>> frameEndHooks_;
   Scene* currentScene_ = nullptr;
   uint64_t orderCounter_ = 0;
   bool holes_ = false;
   float fixedAccumulator_ = 0;
 };
 
-// Free-function conveniences used throughout the game.
-GameObject* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
-GameObject* instantiate(GameObject& original, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
+// Free-function conveniences used throughout the game (templates: platform/data/prefab.h).
 void destroy(GameObject* obj, float delay = 0.0f);
 void destroy(Component* c, float delay = 0.0f);
 void dontDestroyOnLoad(GameObject* obj);

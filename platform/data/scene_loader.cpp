@@ -5,8 +5,8 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "platform/data/assets.h"
-#include "platform/data/registry.h"
+#include "platform/core/assets.h"
+#include "platform/core/registry.h"
 
 namespace bz {
 
@@ -173,8 +173,6 @@ struct Builder {
     pending.clear();
   }
 };
-
-nlohmann::json gSettings = nlohmann::json::object();
 
 struct PrefabProviderInstaller {
   PrefabProviderInstaller() { SceneLoader::installPrefabProvider(); }

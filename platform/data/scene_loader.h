@@ -5,20 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/data/assets.h"
+#include "platform/data/prefab.h"
 
 namespace bz {
 
 class GameObject;
 class Transform;
-
-// An object template (assets/prefabs/NAME.json): one object tree in scene-file form.
-class Prefab : public Asset {
- public:
-  static constexpr const char* kAssetKind = "prefab";
-  nlohmann::json root;
-  std::string file;
-};
 
 // Scene file format (assets/scenes/NAME.json):
 // { "name": "Demo", "settings": {...}, "objects": [ OBJECT, ... ] }

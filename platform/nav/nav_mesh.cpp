@@ -5,7 +5,7 @@
 
 #include "platform/app/app.h"
 #include "platform/core/log.h"
-#include "platform/core/scene.h"
+#include "platform/data/scene_manager.h"
 #include "platform/core/world.h"
 #include "platform/data/scene_loader.h"
 #include "platform/nav/nav_mesh_agent.h"

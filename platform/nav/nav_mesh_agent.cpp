@@ -1,6 +1,6 @@
 #include "platform/nav/nav_mesh_agent.h"
 
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/nav/nav_world.h"
 
 namespace bz {

@@ -1,6 +1,6 @@
 #include "platform/nav/nav_mesh_source.h"
 
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 
 namespace bz {
 

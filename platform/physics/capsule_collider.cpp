@@ -3,7 +3,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include "platform/core/game_object.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/physics/shape_util.h"
 
 namespace bz {

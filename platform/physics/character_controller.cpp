@@ -8,7 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"

@@ -2,7 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/physics/physics_world.h"
 
 namespace bz {

@@ -2,8 +2,9 @@
 
 #include "platform/app/app.h"
 #include "platform/core/game_object.h"
+#include "platform/core/view.h"
 #include "platform/core/world.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 
 namespace bz {
 
@@ -32,6 +33,17 @@ CameraScan scanCameras() {
 }  // namespace
 
 Camera* Camera::current() { return scanCameras().best; }
+
+namespace {
+// The rendered camera is where the scene is heard from too.
+const Transform* renderedEye() {
+  Camera* c = Camera::current();
+  return c ? c->transform() : nullptr;
+}
+struct EyeFinderInstaller {
+  EyeFinderInstaller() { View::setEyeFinder(&renderedEye); }
+} gEyeFinderInstaller;
+}  // namespace
 
 Camera* Camera::main() {
   CameraScan s = scanCameras();

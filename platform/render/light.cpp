@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 
 namespace bz {
 

@@ -4,7 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/data/load_context.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/render/texture.h"
 
 namespace bz {

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/math.h"
-#include "platform/data/assets.h"
+#include "platform/core/assets.h"
 
 namespace bz {
 

@@ -1,7 +1,7 @@
 #include "platform/render/render_settings.h"
 
 #include "platform/data/load_context.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 
 namespace bz {
 

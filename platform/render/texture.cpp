@@ -8,7 +8,7 @@
 #include <stb_image.h>
 #include <stb_perlin.h>
 
-#include "platform/data/assets.h"
+#include "platform/core/assets.h"
 #include "platform/render/gl.h"
 
 namespace bz {

@@ -1,7 +1,7 @@
 #include "platform/ui/joystick.h"
 
 #include "platform/core/game_object.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/input/input.h"
 
 namespace bz {

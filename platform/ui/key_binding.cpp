@@ -1,6 +1,6 @@
 #include "platform/ui/key_binding.h"
 
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/app/app.h"
 #include "platform/core/game_object.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_system.h"

@@ -8,7 +8,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
-#include "platform/data/assets.h"
+#include "platform/core/assets.h"
 
 namespace bz {
 
@@ -226,9 +226,13 @@ class PointerHandler {
   virtual void OnDrag(const PointerEvent&) {}
 };
 
+// A screen region whose drag turns the view. The game's look field is one; the driver's look
+// verb drags on the first one shown, whatever the game calls it.
+class LookField : public PointerHandler {};
+
 }  // namespace bz
 
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 
 namespace bz {
 // Event fields are written in scene data as a list of bindings.

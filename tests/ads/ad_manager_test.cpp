@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ad_fixture.h"
-#include "platform/core/scene.h"
+#include "platform/data/scene_manager.h"
 
 using namespace bz;
 using Vantrel::AdManager;

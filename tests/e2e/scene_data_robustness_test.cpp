@@ -8,7 +8,7 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/data/load_context.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/data/scene_loader.h"
 
 using namespace bz;

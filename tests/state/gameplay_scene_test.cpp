@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/core/scene.h"
+#include "platform/data/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui.h"
@@ -113,7 +113,7 @@ TEST_F(GamePlaySceneTest, PauseButtonsShowAndHideThePauseMenu) {
 
 }  // namespace
 
-#include "platform/app/driver.h"
+#include "platform/runner/driver.h"
 #include "platform/input/input.h"
 
 namespace {

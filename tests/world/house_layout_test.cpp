@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
-#include "platform/core/scene.h"
+#include "platform/data/scene_manager.h"
 #include "platform/core/world.h"
 #include "platform/core/world_fixture.h"
 #include "platform/nav/nav_mesh.h"

@@ -4,7 +4,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/core/world_fixture.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 
 using namespace bz;
 

@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "platform/app/driver.h"
-#include "platform/data/registry.h"
+#include "platform/runner/driver.h"
+#include "platform/core/registry.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_system.h"
 #include "probes.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/scheduler.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "probes.h"
 #include "world_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "probes.h"
 
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 
 std::vector<std::string>& probeEvents() {
   static std::vector<std::string> e;

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "platform/data/load_context.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/data/scene_loader.h"
 #include "probes.h"
 #include "world_fixture.h"

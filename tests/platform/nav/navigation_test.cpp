@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "../physics/physics_fixture.h"
-#include "platform/app/driver.h"
+#include "platform/runner/driver.h"
 #include "platform/core/log.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_mesh_agent.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/core/scene.h"
+#include "platform/data/scene_manager.h"
 #include "platform/core/time.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/physics/collider.h"
 
 using namespace bz;

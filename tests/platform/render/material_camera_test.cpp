@@ -6,7 +6,7 @@
 
 #include "../core/world_fixture.h"
 #include "platform/core/game_object.h"
-#include "platform/data/assets.h"
+#include "platform/core/assets.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"

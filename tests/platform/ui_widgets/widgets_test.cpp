@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/world_fixture.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/input/input.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/screen_keyboard.h"

@@ -1,3 +1,3 @@
-#include "platform/app/main_loop.h"
+#include "platform/runner/main_loop.h"
 
 int main(int argc, char** argv) { return bz::runMain(argc, argv); }

@@ -1,4 +1,4 @@
-#include "platform/data/assets.h"
+#include "platform/core/assets.h"
 
 #include <cstdlib>
 #include <vector>

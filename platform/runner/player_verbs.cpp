@@ -1,4 +1,4 @@
-// Driver verbs that move the player: walk_to, look_at, teleport, joystick.
+// Driver verbs that move the player: walk_to over the navigation mesh, look_at, teleport, joystick.
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -7,13 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/app/driver.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/physics/character_controller.h"
+#include "platform/runner/driver.h"
 
 namespace bz {
 namespace {
@@ -201,33 +201,32 @@ bool readSeconds(const Json& s, const char* key, double& out, double fallback, s
   return true;
 }
 
-struct PlayerVerbs {
-  PlayerVerbs() {
-    registerDriverVerb("joystick", [](const Json& s, std::string& e) -> std::unique_ptr<DriverStep> {
-      const Json& a = s["joystick"];
-      if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number()) { e = "\"joystick\" needs [x, y]"; return nullptr; }
-      double secs;
-      if (!readSeconds(s, "seconds", secs, 1.0, e)) return nullptr;
-      return std::make_unique<JoystickStep>(Vec2(a[0].get<float>(), a[1].get<float>()), secs);
-    });
-    registerDriverVerb("walk_to", [](const Json& s, std::string& e) -> std::unique_ptr<DriverStep> {
-      Target t;
-      if (!parseTarget(s, "walk_to", t, e)) return nullptr;
-      double timeout;
-      if (!readSeconds(s, "timeout", timeout, 30.0, e)) return nullptr;
-      return std::make_unique<WalkToStep>(t, timeout);
-    });
-    registerDriverVerb("look_at", [](const Json& s, std::string& e) -> std::unique_ptr<DriverStep> {
-      if (!s["look_at"].is_string()) { e = "\"look_at\" needs an object path"; return nullptr; }
-      return std::make_unique<LookAtStep>(s["look_at"].get<std::string>());
-    });
-    registerDriverVerb("teleport", [](const Json& s, std::string& e) -> std::unique_ptr<DriverStep> {
-      Target t;
-      if (!parseTarget(s, "teleport", t, e)) return nullptr;
-      return std::make_unique<TeleportStep>(t);
-    });
-  }
-} gPlayerVerbs;
-
 }  // namespace
+
+void addPlayerVerbs(DriverVerbTable& table) {
+  table.emplace("joystick", [](const Json& s, std::string& e) -> std::unique_ptr<DriverStep> {
+    const Json& a = s["joystick"];
+    if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number()) { e = "\"joystick\" needs [x, y]"; return nullptr; }
+    double secs;
+    if (!readSeconds(s, "seconds", secs, 1.0, e)) return nullptr;
+    return std::make_unique<JoystickStep>(Vec2(a[0].get<float>(), a[1].get<float>()), secs);
+  });
+  table.emplace("walk_to", [](const Json& s, std::string& e) -> std::unique_ptr<DriverStep> {
+    Target t;
+    if (!parseTarget(s, "walk_to", t, e)) return nullptr;
+    double timeout;
+    if (!readSeconds(s, "timeout", timeout, 30.0, e)) return nullptr;
+    return std::make_unique<WalkToStep>(t, timeout);
+  });
+  table.emplace("look_at", [](const Json& s, std::string& e) -> std::unique_ptr<DriverStep> {
+    if (!s["look_at"].is_string()) { e = "\"look_at\" needs an object path"; return nullptr; }
+    return std::make_unique<LookAtStep>(s["look_at"].get<std::string>());
+  });
+  table.emplace("teleport", [](const Json& s, std::string& e) -> std::unique_ptr<DriverStep> {
+    Target t;
+    if (!parseTarget(s, "teleport", t, e)) return nullptr;
+    return std::make_unique<TeleportStep>(t);
+  });
+}
+
 }  // namespace bz

@@ -8,7 +8,8 @@ namespace Vantrel {
 
 enum class CustomEventType : int32_t { COMPLETE = 0, FAILED = 1, NONE = 2 };
 
-// On an outcome panel: each time the panel is shown it reports the level's outcome.
+// On an outcome panel: each time the panel is shown it reports the level's outcome. Part of the
+// advertising library's namespace, kept beside the session whose level it reports.
 class AnalyticsEventHandler : public bz::Component {
  public:
   CustomEventType eventType = CustomEventType::NONE;

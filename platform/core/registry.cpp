@@ -1,4 +1,4 @@
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 
 #include <cstdio>
 

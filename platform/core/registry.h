@@ -29,7 +29,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/core/value.h"
-#include "platform/data/assets.h"
+#include "platform/core/assets.h"
 #include "platform/data/load_context.h"
 
 namespace bz {

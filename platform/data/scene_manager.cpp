@@ -1,4 +1,4 @@
-#include "platform/core/scene.h"
+#include "platform/data/scene_manager.h"
 
 #include <atomic>
 #include <fstream>
@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/assets.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "platform/data/assets.h"
 #include "platform/data/scene_loader.h"
 
 namespace bz {
@@ -65,6 +65,11 @@ bool switchTo(const std::string& name, const nlohmann::json* parsed) {
   for (auto& sys : w.systems()) sys->sceneLoaded(s.active);
   return true;
 }
+
+// Asked-for loads are switched in at the end of a frame, after that frame's destruction.
+struct SwitchAtFrameEnd {
+  SwitchAtFrameEnd() { World::get().addFrameEndHook(World::FrameEndStage::SceneSwitch, [] { SceneManager::endOfFrame(); }); }
+} gSwitchAtFrameEnd;
 
 }  // namespace
 

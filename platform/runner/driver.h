@@ -1,6 +1,7 @@
 #pragma once
 // The headless driver: runs a JSON script of steps, one verb each, between frames.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 namespace bz {
+
+class GameObject;
 
 enum class StepStatus { Running, Done, Failed };
 
@@ -22,15 +25,12 @@ class DriverStep {
 // Builds a step from its JSON object; returns nullptr and fills `error` when the step's
 // arguments are malformed (a usage error, found before the run starts).
 using DriverVerbFactory = std::function<std::unique_ptr<DriverStep>(const nlohmann::json& step, std::string& error)>;
+using DriverVerbTable = std::map<std::string, DriverVerbFactory>;
 
-// Registers a verb. A higher priority replaces a lower one of the same name, whatever the
-// order of static initialisation (the engine's placeholders use 0).
-void registerDriverVerb(const std::string& name, DriverVerbFactory factory, int priority = 1);
-bool hasDriverVerb(const std::string& name);
-
-struct DriverVerbRegistrar {
-  DriverVerbRegistrar(const char* name, DriverVerbFactory f, int priority = 1) { registerDriverVerb(name, std::move(f), priority); }
-};
+// The verbs, by family: waiting, the UI and keys, calls and dumps (verbs.cpp); moving the
+// player over the navigation mesh (player_verbs.cpp).
+void addStepVerbs(DriverVerbTable& table);
+void addPlayerVerbs(DriverVerbTable& table);
 
 // Parses a script (a JSON array of one-verb objects). False with a message on usage errors.
 class Driver {
@@ -47,19 +47,13 @@ class Driver {
   bool parse(const nlohmann::json& doc, std::string& error);
   struct Entry { std::string verb; nlohmann::json json; };
   std::vector<Entry> steps_;
-  std::vector<DriverVerbFactory> factories_;
   std::unique_ptr<DriverStep> current_;
   size_t index_ = 0;
   bool failed_ = false;
   std::string failure_;
 };
 
-// Writes the state dump (DESIGN section 6) to a file or "-" for stdout.
-nlohmann::json buildDump();
-bool writeDump(const std::string& target, std::string* error = nullptr);
-
 // Helpers for verbs.
-class GameObject;
 GameObject* driverFindObject(const nlohmann::json& pathOrNull);
 // Parses "PATH" or [x, y, z]; false if neither.
 bool driverParseTarget(const nlohmann::json& j, std::string& path, float xyz[3]);

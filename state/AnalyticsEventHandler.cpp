@@ -1,7 +1,7 @@
-#include "ads/AnalyticsEventHandler.h"
+#include "state/AnalyticsEventHandler.h"
 
 #include "platform/analytics/analytics.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "state/GameManager.h"
 
 namespace Vantrel {

@@ -1,1 +1,0 @@
-// Placeholder translation unit so the game library has a source before the game lands.
