@@ -11,7 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/data/scene_loader.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/collider.h"

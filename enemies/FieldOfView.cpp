@@ -4,7 +4,7 @@
 
 #include "enemies/EnemyScript.h"
 #include "platform/core/game_object.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 

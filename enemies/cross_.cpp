@@ -7,7 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/ui/ui.h"
 #include "state/PrefKeys.h"
 

@@ -8,7 +8,7 @@
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/data/scene_loader.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 
 using namespace bz;
 

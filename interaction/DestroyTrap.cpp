@@ -2,7 +2,7 @@
 
 #include "platform/core/random.h"
 #include "platform/core/world.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 
 BZ_COMPONENT(DestroyTrap) {}
 

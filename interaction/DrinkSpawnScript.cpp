@@ -2,7 +2,7 @@
 
 #include "platform/core/random.h"
 #include "platform/core/transform.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 
 using namespace bz;
 

@@ -3,7 +3,7 @@
 #include "interaction/BatteryandOilSpawnScript.h"
 #include "platform/core/game_object.h"
 #include "platform/data/scene_loader.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 
 using namespace bz;
 

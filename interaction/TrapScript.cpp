@@ -4,7 +4,7 @@
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/core/world.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/physics/collider.h"
 
 BZ_COMPONENT(TrapScript) {

@@ -2,10 +2,10 @@
 
 #include "interaction/PlayerHealthScript.h"
 #include "platform/core/game_object.h"
-#include "platform/core/scene.h"
+#include "platform/data/scene_manager.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/physics/collider.h"
 #include "state/SaveData.h"
 #include "state/SaveLoad.h"

@@ -82,7 +82,7 @@ TEST_F(EnemyFlow, TrapsAreLaidUpToSixInTheHouse) {
     SCOPED_TRACE(r.before);
     World::get().clearAll();
     EnemyScript* e = patrolScene();
-    for (int i = 0; i < r.before; ++i) World::get().instantiate(*trapTemplate(), Vec3(-10, 0, float(i)), Quat(1, 0, 0, 0));
+    for (int i = 0; i < r.before; ++i) instantiate(*trapTemplate(), Vec3(-10, 0, float(i)), Quat(1, 0, 0, 0));
     frames(1);
     e->startCoroutine(e->NextPositionSetTimeDelay(0.0f));
     seconds(3.1f);

@@ -5,7 +5,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/core/world_fixture.h"
-#include "platform/data/assets.h"
+#include "platform/core/assets.h"
 #include "platform/data/scene_loader.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/random.h"
-#include "platform/core/scene.h"
+#include "platform/data/scene_manager.h"
 #include "platform/core/world.h"
 #include "state/state_fixture.h"
 

@@ -13,7 +13,7 @@
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/core/world_fixture.h"
-#include "platform/data/assets.h"
+#include "platform/core/assets.h"
 #include "platform/data/scene_loader.h"
 
 using namespace bz;

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/core/scene.h"
+#include "platform/data/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/physics/box_collider.h"
