@@ -47,6 +47,7 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend class Rigidbody;   // builds the shapes of the colliders in its compound
   int slot_ = -1;                          // index in the physics world's table, -1 if not in it
   bool pending_ = false;                   // waiting to be added at the next sync
   bool inert_ = false;                     // refused (bad size); logged once

@@ -99,24 +99,27 @@ class PhysicsWorld {
     Vec3 point, normalOnB, relVel;
   };
 
+  // Registration and sync (physics_world.cpp); a body's own compound is built by
+  // Rigidbody::rebuild.
   void insertCollider(Collider* c);
   void detachCollider(Collider* c, bool deliverExits);
   void createStandalone(Collider* c);
   void destroyStandalone(Collider* c);
   void insertBody(Rigidbody* b);
-  void rebuildBody(Rigidbody* b);
   void destroyBody(Rigidbody* b, bool keepColliders);
   void rehomeSubtree(Rigidbody* b);
   void promote(Collider* c);
+  void refilter(btCollisionObject* o, int group, int mask);
   void pollColliders();
   void pollBodies();
   void writeBack();
+  // Contacts (physics_contacts.cpp).
   void collectContacts();
   void dispatch(std::vector<Event>& events);
   void deliver(Collider* self, Collider* other, EventKind kind, const Event& e, bool selfIsA);
   void purgePairs(int slot, std::vector<Event>* exits);
   void setEntered(uint64_t key);
-  void refilter(btCollisionObject* o, int group, int mask);
+  // Queries (physics_queries.cpp).
   void worldBounds(Vec3& center, float& radius) const;
   struct RayWalk;
 

@@ -6,6 +6,7 @@
 
 class btRigidBody;
 class btCompoundShape;
+class btDiscreteDynamicsWorld;
 
 namespace bz {
 
@@ -51,6 +52,9 @@ class Rigidbody : public Component {
 
  private:
   friend class PhysicsWorld;
+  // Builds the Bullet body anew from `colliders_` and the fields, in place of the old one.
+  void rebuild(btDiscreteDynamicsWorld& world);
+
   int slot_ = -1;
   bool pending_ = false;
   bool warnedEmpty_ = false;
