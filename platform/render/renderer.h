@@ -6,6 +6,7 @@
 
 #include "platform/core/math.h"
 #include "platform/render/mesh.h"
+#include "platform/render/static_batches.h"
 #include "platform/render/texture.h"
 
 namespace bz {
@@ -76,10 +77,10 @@ class Renderer {
     bool merged;          // a static batch: world-space vertices with their texture coordinates
   };
   // Renderers still for this many frames join a static batch; batches are this many metres wide.
-  static constexpr int kStillFrames = 30;
-  static constexpr float kBatchCell = 8.0f;
+  static constexpr int kStillFrames = StaticBatches::kStillFrames;
+  static constexpr float kBatchCell = StaticBatches::kCell;
   static constexpr int kDrawsPerFlush = 128;
-  int staticBatchCount() const { return int(groups_.size()); }
+  int staticBatchCount() const { return int(batches_.groups().size()); }
 
  private:
   // Per-object data of instanced draws, in the layout of the shaders' instance attributes.
@@ -91,24 +92,39 @@ class Renderer {
     float normal[9];     // normal matrix, column by column
   };
   struct LightPick { const Light* light; float score; Vec3 pos; float range; bool directional; };
-  struct StaticGroup {
-    GpuMesh mesh;
-    const MeshRenderer* first;   // stands for the members' shared surface and shadow flags
-    Vec3 centre;
-    float radius;
+  // What the camera sees this frame, handed from one step of drawScene to the next.
+  struct FrameView {
+    const Camera* cam = nullptr;
+    Vec3 camPos{0}, camForward{0, 0, 1}, camRight{1, 0, 0}, camUp{0, 1, 0};
+    Mat4 viewProj{1.0f};
+    bool shadows = false;                           // a shadowed light is in the frame
+    size_t opaqueFirst = 0, transparentFirst = 0;   // where each list starts in instances_
   };
-  void updateStaticBatches();
-  void buildStaticBatches();
-  void releaseStaticBatches();
-  uint32_t pickLights(const Vec3& centre, float radius) const;
-  void gatherLights(const Vec3& camPos);
-  bool computeShadowMatrix(const Vec3& camPos, const Vec3& camForward);
-  void renderShadowMap(size_t firstInstance);
+  // GL uniform locations, looked up once.
+  struct Uniforms {
+    int viewProj, shadowMat, tiling, metricUV, shadowNormalBias;
+    int tex, shadowMap, bump, specular, unlit, camPos, ambient, fogColor, fogDensity,
+        exposure, lightPos, lightColor, lightDir, lightParam, shadowTexel, shadowLight;
+    int dLightViewProj;
+    int pScene, pResolution, pVignette, pGrain, pFrame;
+  };
+
+  // The 3D pass (renderer_scene.cpp): lights, collect, shadow, passes.
+  void drawScene(const Camera* cam);
+  void collect(FrameView& v);
+  void drawPasses(const FrameView& v);
   void appendInstances(const std::vector<DrawItem>& list);
-  void drawParticles(const Mat4& viewProj, const Vec3& right, const Vec3& up);
   void bindInstances(const GpuMesh& mesh, size_t firstInstance);
   void bindSingle(const GpuMesh& mesh, size_t instanceIndex);
-  void drawScene(const Camera* cam);
+  void drawParticles(const Mat4& viewProj, const Vec3& right, const Vec3& up);
+  // Lights and the shadow map (renderer_lights.cpp).
+  void gatherLights(const Vec3& camPos);
+  bool computeShadowMatrix(const Vec3& camPos, const Vec3& camForward);
+  uint32_t pickLights(const Vec3& centre, float radius) const;
+  void updateShadowMap(bool shadows);
+  void renderShadowMap(size_t firstInstance);
+  void uploadLights(bool shadows);
+  // Targets (renderer.cpp).
   void createTargets();
   void destroyTargets();
 
@@ -133,16 +149,13 @@ class Renderer {
   TextureCache textures_;
   std::unique_ptr<UiRenderer> ui_;
   std::vector<DrawItem> opaque_, transparent_, casters_;
-  std::vector<StaticGroup> groups_;
-  uint64_t groupsGeneration_ = 0;
-  int framesSinceBuild_ = 0, pendingStill_ = 0;
+  StaticBatches batches_;
   std::vector<LightPick> lights_;
   const Light* shadowLight_ = nullptr;
   Mat4 shadowMatrix_{1.0f};
   Stats stats_;
   uint64_t frameCount_ = 0;
-  struct Uniforms;
-  std::unique_ptr<Uniforms> u_;
+  Uniforms u_{};
 };
 
 namespace renderer {

@@ -1,0 +1,185 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/game_object.h"
+#include "platform/render/gl.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/renderer.h"
+
+// The frame's lights: which ones are uploaded, which of them shade each object, the one that
+// casts shadows, its view and its shadow map.
+namespace bz {
+
+void Renderer::gatherLights(const Vec3& camPos) {
+  lights_.clear();
+  for (const Light* l : Light::all()) {
+    if (!l->isActiveAndEnabled() || l->intensity <= 0.0f) continue;
+    float score;
+    if (l->type == LightType::Directional) {
+      score = 1e6f * l->intensity;
+    } else {
+      float d = glm::length(l->transform()->position() - camPos);
+      float r = std::max(l->range, 0.01f);
+      score = l->intensity * r * r / (r * r + d * d);
+    }
+    lights_.push_back({l, score, l->transform()->position(), l->range, l->type == LightType::Directional});
+  }
+  size_t n = std::min<size_t>(lights_.size(), kMaxLights);
+  std::partial_sort(lights_.begin(), lights_.begin() + long(n), lights_.end(),
+                    [](const LightPick& a, const LightPick& b) { return a.score > b.score; });
+  lights_.resize(n);
+  shadowLight_ = nullptr;
+  for (const auto& p : lights_)
+    if (p.light->shadows && p.light->type != LightType::Point) { shadowLight_ = p.light; break; }
+  stats_.lights = int(n);
+}
+
+bool Renderer::computeShadowMatrix(const Vec3& camPos, const Vec3& camForward) {
+  if (!shadowLight_) return false;
+  const Light* l = shadowLight_;
+  Vec3 dir = glm::normalize(l->transform()->forward());
+  Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  Mat4 view, proj;
+  if (l->type == LightType::Spot) {
+    Vec3 pos = l->transform()->position();
+    view = glm::lookAt(pos, pos + dir, up);
+    proj = glm::perspective(glm::radians(std::min(l->spotAngle + 10.0f, 170.0f)), 1.0f, 0.05f, std::max(l->range, 0.1f));
+  } else {
+    float s = RenderSettings::get().shadowDistance;
+    // Whole-metre steps keep the map still while the player walks, so it can be reused.
+    Vec3 centre = glm::floor(camPos + camForward * (s * 0.5f) + 0.5f);
+    view = glm::lookAt(centre - dir * (s * 2.0f), centre, up);
+    proj = glm::ortho(-s, s, -s, s, 0.1f, s * 4.0f);
+  }
+  lightViewProj_ = proj * view;
+  const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+  shadowMatrix_ = bias * lightViewProj_;
+  return true;
+}
+
+uint32_t Renderer::pickLights(const Vec3& c, float radius) const {
+  // The strongest lights that reach the object, by what they give its nearest point.
+  int picked[kMaxObjectLights];
+  float pickedScore[kMaxObjectLights];
+  int count = 0;
+  for (size_t li = 0; li < lights_.size(); ++li) {
+    const LightPick& lp = lights_[li];
+    float score;
+    if (lp.directional) {
+      score = 1e9f;
+    } else {
+      float gap = std::max(glm::length(lp.pos - c) - radius, 0.0f);
+      if (gap >= lp.range) continue;
+      float x = gap / std::max(lp.range, 0.01f);
+      score = lp.light->intensity * (1.0f - x * x) / (1.0f + 8.0f * x * x);
+    }
+    int at = count < kMaxObjectLights ? count++ : kMaxObjectLights;
+    if (at == kMaxObjectLights) {
+      if (score <= pickedScore[kMaxObjectLights - 1]) continue;
+      at = kMaxObjectLights - 1;
+    }
+    while (at > 0 && pickedScore[at - 1] < score) {
+      picked[at] = picked[at - 1];
+      pickedScore[at] = pickedScore[at - 1];
+      --at;
+    }
+    picked[at] = int(li);
+    pickedScore[at] = score;
+  }
+  uint32_t lightList = uint32_t(count);
+  for (int k = 0; k < count; ++k) lightList |= uint32_t(picked[k]) << (3 + 3 * k);
+  return lightList;
+}
+
+// A shadow map is redrawn only when the light, its view or a caster changed since the last one.
+void Renderer::updateShadowMap(bool shadows) {
+  if (!shadows) {
+    stats_.shadowCasters = 0;
+    return;
+  }
+  uint64_t sig = 1469598103934665603ull;
+  auto mix = [&sig](const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) sig = (sig ^ b[i]) * 1099511628211ull;
+  };
+  const uint64_t generation = batches_.generation();
+  mix(&lightViewProj_[0][0], sizeof(Mat4));
+  mix(&shadowLight_, sizeof(shadowLight_));
+  mix(&generation, sizeof(generation));
+  for (const DrawItem& d : casters_) {
+    uint64_t v = d.mr->transform()->version();
+    mix(&d.mr, sizeof(d.mr));
+    mix(&d.mesh, sizeof(d.mesh));
+    mix(&v, sizeof(v));
+  }
+  if (!shadowValid_ || sig != shadowSignature_) {
+    renderShadowMap(0);
+    shadowSignature_ = sig;
+    shadowValid_ = true;
+    ++stats_.shadowRenders;
+  }
+  stats_.shadowCasters = int(casters_.size());
+}
+
+void Renderer::renderShadowMap(size_t first) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  glEnable(GL_DEPTH_TEST);   // depth is only written with the test on
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  glUseProgram(depthProgram_);
+  glUniformMatrix4fv(u_.dLightViewProj, 1, GL_FALSE, &lightViewProj_[0][0]);
+  for (size_t b = 0; b < casters_.size();) {
+    size_t e = b + 1;
+    while (e < casters_.size() && casters_[e].mesh == casters_[b].mesh) ++e;
+    bindInstances(*casters_[b].mesh, first + b);
+    glDrawElementsInstanced(GL_TRIANGLES, casters_[b].mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(e - b));
+    ++stats_.batches;
+    b = e;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+// The lit program's light values: every light of the frame once (each object's list says
+// which of them shade it), and the shadowed one with its map. The program is in use.
+void Renderer::uploadLights(bool shadows) {
+  auto& u = u_;
+  glUniformMatrix4fv(u.shadowMat, 1, GL_FALSE, &shadowMatrix_[0][0]);
+  glUniform1f(u.shadowNormalBias, shadowLight_ && shadowLight_->type == LightType::Directional ? 0.04f : 0.015f);
+  glUniform2f(u.shadowTexel, 1.0f / float(shadowSize_), 1.0f / float(shadowSize_));
+  glUniform1i(u.shadowMap, 1);
+  Vec4 lpos[kMaxLights], lcol[kMaxLights], ldir[kMaxLights], lpar[kMaxLights];
+  int count = 0;
+  for (const auto& p : lights_) {
+    const Light* l = p.light;
+    Vec3 pos = l->transform()->position();
+    Vec3 dir = glm::normalize(l->transform()->forward());
+    float half = glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f);
+    lpos[count] = Vec4(pos, float(int(l->type)));
+    lcol[count] = Vec4(l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, std::max(l->range, 0.01f));
+    ldir[count] = Vec4(dir, std::cos(half));
+    lpar[count] = Vec4(std::cos(half * 0.7f), l == shadowLight_ ? 1.0f : 0.0f, 0, 0);
+    ++count;
+  }
+  int shadowIndex = -1;
+  for (int i = 0; i < count; ++i)
+    if (lpar[i].y > 0.5f) shadowIndex = i;
+  glUniform1i(u.shadowLight, shadows ? shadowIndex : -1);
+  if (count) {
+    glUniform4fv(u.lightPos, count, &lpos[0].x);
+    glUniform4fv(u.lightColor, count, &lcol[0].x);
+    glUniform4fv(u.lightDir, count, &ldir[0].x);
+    glUniform4fv(u.lightParam, count, &lpar[0].x);
+  }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+}  // namespace bz

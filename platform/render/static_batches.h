@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/mesh.h"
+
+namespace bz {
+
+class MeshRenderer;
+
+// Renderers that have not moved for a while are drawn as a few merged meshes per material,
+// shadow flags and area: each draw costs the software rasterizer far more than its vertices
+// do. A renderer leaves its batch when it moves, is hidden or changes mesh, surface or shadow
+// flags, and the batches are then built again.
+class StaticBatches {
+ public:
+  static constexpr int kStillFrames = 30;   // frames a renderer stays still before it joins
+  static constexpr float kCell = 8.0f;      // batches are this many metres wide
+
+  struct Group {
+    GpuMesh mesh;                // world-space vertices with their texture coordinates
+    const MeshRenderer* first;   // stands for the members' shared surface and shadow flags
+    Vec3 centre;
+    float radius;
+  };
+
+  // Once a frame before the draw lists: notices changes, builds the batches when due.
+  void update(MeshCache& meshes);
+  // Frees the merged meshes; every renderer is drawn on its own again.
+  void release();
+
+  const std::vector<Group>& groups() const { return groups_; }
+  // Changes whenever the batches are built again (part of the shadow map's signature).
+  uint64_t generation() const { return generation_; }
+
+ private:
+  void build(MeshCache& meshes);
+
+  std::vector<Group> groups_;
+  uint64_t generation_ = 0;
+  int framesSinceBuild_ = 0, pendingStill_ = 0;
+};
+
+}  // namespace bz
