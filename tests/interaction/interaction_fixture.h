@@ -36,7 +36,11 @@ class InteractionTest : public StateTest {
     return o;
   }
   bz::Text* text(const std::string& name) { return make(name)->addComponent<bz::Text>(); }
-  bz::AudioSource* sound(const std::string& name) { return make(name)->addComponent<bz::AudioSource>(); }
+  bz::AudioSource* sound(const std::string& name) {
+    auto* a = make(name)->addComponent<bz::AudioSource>();
+    a->clip = bz::Assets::find<bz::AudioClip>("pick_up");
+    return a;
+  }
 
   // Everything the component expects from the scene; the component has not started yet.
   void build() {
