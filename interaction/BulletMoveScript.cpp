@@ -5,7 +5,7 @@
 #include "platform/core/math.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 
 using namespace bz;
 

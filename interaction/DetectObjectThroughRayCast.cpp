@@ -16,11 +16,11 @@
 #include "platform/app/prefs.h"
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
-#include "platform/core/scene.h"
+#include "platform/data/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
-#include "platform/data/registry.h"
-#include "platform/data/scene_loader.h"
+#include "platform/core/registry.h"
+#include "platform/data/prefab.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/rigidbody.h"
@@ -559,7 +559,7 @@ void DetectObjectThroughRayCast::LocksFunction() {
       break;
     case kOldLockKey:
       play(UnlockSound);
-      if (OldLockSpawn) World::get().instantiate(*OldLockSpawn, Door->transform().position(), Quat(1, 0, 0, 0));
+      if (OldLockSpawn) instantiate(*OldLockSpawn, Door->transform().position(), Quat(1, 0, 0, 0));
       Door->setActive(false);
       show(LockButton, false);
       s.OldLockUnlock = true;
@@ -813,7 +813,7 @@ void DetectObjectThroughRayCast::FireBulletFunction() {
   show(MuzzleFlash, true);
   if (RayCastHitEnemyCheck && Bullet && BulletSpawnPoint) {
     Transform& muzzle = BulletSpawnPoint->transform();
-    World::get().instantiate(*Bullet, muzzle.position(), muzzle.rotation());
+    instantiate(*Bullet, muzzle.position(), muzzle.rotation());
   }
   --Bullets;
   startCoroutine(MuzzleFlashTimeDelay());

@@ -10,7 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/ui/screen_keyboard.h"
 #include "platform/ui/ui.h"
 #include "state/SaveData.h"

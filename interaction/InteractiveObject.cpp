@@ -2,7 +2,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 
 using namespace bz;
 

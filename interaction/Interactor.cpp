@@ -4,7 +4,7 @@
 #include "interaction/ReticleController.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 

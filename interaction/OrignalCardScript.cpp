@@ -2,7 +2,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 
 using namespace bz;
 

@@ -5,7 +5,7 @@
 #include "interaction/PlayerHealthScript.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "state/SaveData.h"
 #include "state/SaveLoad.h"
 

@@ -6,7 +6,7 @@
 #include "platform/core/world.h"
 #include "platform/core/world_fixture.h"
 #include "platform/core/assets.h"
-#include "platform/data/scene_loader.h"
+#include "platform/data/prefab.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"

@@ -5,8 +5,8 @@
 #include "interaction/OrignalCardScript.h"
 #include "interaction_fixture.h"
 #include "platform/app/prefs.h"
-#include "platform/core/scene.h"
-#include "platform/data/scene_loader.h"
+#include "platform/data/scene_manager.h"
+#include "platform/data/prefab.h"
 #include "state/PrefKeys.h"
 #include "world/DoorRotationLite.h"
 

@@ -2,7 +2,7 @@
 
 #include "interaction/BulletMoveScript.h"
 #include "interaction_fixture.h"
-#include "platform/data/scene_loader.h"
+#include "platform/data/prefab.h"
 
 using namespace bz;
 

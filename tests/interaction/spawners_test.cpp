@@ -14,7 +14,7 @@
 #include "platform/core/world.h"
 #include "platform/core/world_fixture.h"
 #include "platform/core/assets.h"
-#include "platform/data/scene_loader.h"
+#include "platform/data/prefab.h"
 
 using namespace bz;
 
