@@ -5,6 +5,7 @@
 #include "interaction/PlayerHealthScript.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
+#include "platform/core/world.h"
 #include "platform/core/registry.h"
 #include "state/SaveData.h"
 #include "state/SaveLoad.h"
@@ -27,6 +28,8 @@ void scare(helloscript& s, const char* doorBool) {
   if (s.audioSource) s.audioSource->play();
   if (s.DoorSAnimation) s.DoorSAnimation->setBool(doorBool, false);
   if (s.SkeletonAnim) s.SkeletonAnim->setBool("SkeletonAnimaton", true);
+  // The house does not know the player: without a set one, the scene's health component.
+  if (!s.playerHealth) s.playerHealth = bz::findObjectOfType<PlayerHealthScript>();
   if (s.playerHealth) s.playerHealth->DecreaseHealthFunction();
 }
 void settle(helloscript& s, const char* doorBool) {

@@ -59,12 +59,16 @@ def bed_template():
 
 def drawer_chest_template():
     """A chest of three drawers. Each drawer is tagged "Draw" and has a collider the interaction
-    ray hits; closed at local z 0, pulled out it stands at z 0.35."""
+    ray hits; closed at local z 0, pulled out it stands at z 0.35 (its InteractiveObject slides
+    it between the two with its own scrape)."""
     fw = "furniture_wood"
     drawers = []
     for i in range(3):
         y = 0.22 + i * 0.3
-        drawers.append(obj(f"Drawer{i + 1}", [0, y, 0], tag="Draw", comps=[collider(False, [0, 0, 0.02], [0.84, 0.26, 0.46])], children=[
+        slide = {"type": "InteractiveObject", "openPosition": [0, r(y), 0.35], "closedPosition": [0, r(y), 0],
+                 "animationTime": 0.35, "movementType": "Slide"}
+        drawers.append(obj(f"Drawer{i + 1}", [0, y, 0], tag="Draw", comps=[
+            collider(False, [0, 0, 0.02], [0.84, 0.26, 0.46]), slide, audio("drop_thud", volume=0.25, maxd=10)], children=[
             piece("Front", [0, 0, 0.23], [0.86, 0.26, 0.03], fw, solid=False, color=[0.8, 0.72, 0.65]),
             piece("Pull", [0, 0, 0.26], [0.16, 0.03, 0.03], "old_metal", solid=False),
             piece("Box", [0, -0.05, 0], [0.8, 0.16, 0.44], fw, solid=False, color=[0.5, 0.45, 0.4]),
@@ -140,17 +144,46 @@ def elevator_car_template():
     ])
 
 
+def skeleton():
+    """The skeleton in a scare door's closet: a humanoid rig (Torso with Head and arms, legs) that
+    the skeleton animator leans and reaches with."""
+    bone = "skin_pale"
+    c = [0.85, 0.82, 0.7]
+    # Shrunk into the wall until the burst pushes it out.
+    return obj("Skeleton", [0, 0, -0.1], scale=[0.001, 0.001, 0.001], comps=[{"type": "Animator", "controller": "skeleton"}], children=[
+        obj("Torso", [0, 0.95, 0], children=[
+            piece("Ribs", [0, 0.25, 0], [0.34, 0.45, 0.16], bone, solid=False, color=c),
+            piece("Spine", [0, 0.1, -0.05], [0.06, 0.3, 0.06], bone, solid=False, color=c),
+            obj("Head", [0, 0.55, 0], children=[
+                piece("Skull", [0, 0.12, 0], [0.22, 0.26, 0.24], bone, solid=False, mesh="sphere", color=c),
+                piece("EyeL", [-0.05, 0.14, 0.11], [0.05, 0.05, 0.02], None, solid=False, color=[0.02, 0.02, 0.02]),
+                piece("EyeR", [0.05, 0.14, 0.11], [0.05, 0.05, 0.02], None, solid=False, color=[0.02, 0.02, 0.02]),
+            ]),
+            obj("ArmL", [-0.22, 0.45, 0], children=[piece("Bone", [0, -0.32, 0], [0.05, 0.64, 0.05], bone, solid=False, color=c)]),
+            obj("ArmR", [0.22, 0.45, 0], children=[piece("Bone", [0, -0.32, 0], [0.05, 0.64, 0.05], bone, solid=False, color=c)]),
+        ]),
+        obj("LegL", [-0.1, 0.95, 0], children=[piece("Bone", [0, -0.47, 0], [0.06, 0.94, 0.06], bone, solid=False, color=c)]),
+        obj("LegR", [0.1, 0.95, 0], children=[piece("Bone", [0, -0.47, 0], [0.06, 0.94, 0.06], bone, solid=False, color=c)]),
+    ])
+
+
 def scare_door(name, tag, pos, yaw):
-    """A scare door: a closet door the interaction ray tags "Door S" / "DoorSS"; its animation
-    and the skeleton that jumps out come with the scare-door work. Origin low, on the floor, so
-    it is within the open distance of a player standing before it."""
-    return obj(name, pos, [0, yaw, 0], tag=tag, comps=[collider(False, [0, 1.05, 0], [1.0, 2.1, 0.08])], children=[
-        piece("Leaf", [0, 1.05, 0], [0.98, 2.08, 0.06], "furniture_wood", solid=False, color=[0.45, 0.38, 0.33]),
-        piece("Scratches", [0, 1.2, 0.035], [0.5, 0.8, 0.005], "blood", solid=False, shadows=False),
-        hidden(obj("Skeleton", [0, 0.9, -0.4], children=[
-            piece("Skull", [0, 0.75, 0], [0.22, 0.26, 0.24], "skin_pale", solid=False, mesh="sphere", color=[0.85, 0.82, 0.7]),
-            piece("Ribs", [0, 0.25, 0], [0.35, 0.5, 0.18], "skin_pale", solid=False, color=[0.85, 0.82, 0.7]),
-        ])),
+    """A scare door: a closet door the interaction ray tags "Door S" / "DoorSS". Looked at from
+    close by, its animator bursts the leaf open on its hinge (the left edge) and pushes the
+    skeleton out of the wall at the player; the burst's events call the helloscript operations
+    (scream, skeleton, a tenth of health) and the door shuts for good. Origin low, on the floor,
+    so it is within the open distance of a player standing before it."""
+    first = tag == "Door S"
+    return obj(name, pos, [0, yaw, 0], tag=tag, comps=[
+        collider(False, [0, 1.05, 0], [1.0, 2.1, 0.08]),
+        {"type": "Animator", "controller": "scare_door" if first else "scare_door2"},
+        {"type": "helloscript", "audioSource": "./Scream", "SkeletonAnim": "./Skeleton", "DoorSAnimation": "."},
+    ], children=[
+        obj("Hinge", [-0.5, 0, 0], children=[
+            piece("Leaf", [0.5, 1.05, 0], [0.98, 2.08, 0.06], "furniture_wood", solid=False, color=[0.45, 0.38, 0.33]),
+            piece("Scratches", [0.5, 1.2, 0.035], [0.5, 0.8, 0.005], "blood", solid=False, shadows=False),
+        ]),
+        skeleton(),
         empty("Scream", [0, 1.5, 0], comps=[audio("scream")]),
     ])
 

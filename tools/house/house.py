@@ -3,7 +3,7 @@ in code; what stands in the rooms comes from the room table (assets/house/rooms.
 """
 from .furniture import door_at
 from .geometry import A, B, CAR_AT, D, F1, G, L0, L1, L2, ROOF, SHAFT, SLAB, W, flight, slab, wall_x, wall_z
-from .objects import box, collider, empty, obj, piece, r
+from .objects import box, collider, empty, obj, piece, r, resolve_local_refs
 from . import table
 
 # Storeys: (floor level, wall height) in house space. Heights in the table are above the level.
@@ -196,11 +196,11 @@ def spawns(rows, random_points):
 def house_template(rooms):
     lift, shaftwalls = elevator()
     floors = rooms["floors"]
-    return obj("House", comps=[{"type": "NavMeshSource"}], children=[
+    return resolve_local_refs(obj("House", comps=[{"type": "NavMeshSource"}], children=[
         storey("Basement", floors["Basement"]), storey("Ground", floors["Ground"]), storey("First", floors["First"]),
         storey("Attic", floors["Attic"]), stair_block(), shell(),
         lift, shaftwalls, storey("Yard", floors["Yard"]), spawns(rooms["spawns"], rooms["randomPoints"]),
-    ])
+    ]))
 
 
 def house_scene():

@@ -73,6 +73,21 @@ def box(name, lo, hi, mat, solid=True, tag=None, shadows=True, color=None, mesh=
     return piece(name, c, s, mat, solid=solid, tag=tag, rot=rot, mesh=mesh, color=color, emission=emission, shadows=shadows)
 
 
+def resolve_local_refs(root):
+    """References written "./Child/Part" (or "." for the object itself) in a component become the
+    object's own path from the template root, so a builder can point into what it builds without
+    knowing where the table puts it."""
+    def walk(o, path):
+        for c in o.get("components", []):
+            for k, v in c.items():
+                if isinstance(v, str) and (v == "." or v.startswith("./")):
+                    c[k] = path + v[1:]
+        for ch in o.get("children", []):
+            walk(ch, path + "/" + ch["name"])
+    walk(root, root["name"])
+    return root
+
+
 def hidden(o):
     """States that the game shows later start hidden."""
     o["active"] = False

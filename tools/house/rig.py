@@ -1,7 +1,7 @@
 """What the scenes place beside the house: the player rig, the touch HUD, and the keyboard door
 user's crosshair and prompt.
 """
-from .objects import audio, empty, obj, r
+from .objects import audio, empty, obj, piece, r
 
 
 def door_crosshair_template():
@@ -29,8 +29,15 @@ def player_rig_template():
         obj("PlayerCamera", [0, 1.62, 0], tag="MainCamera", comps=[
             {"type": "Camera", "fieldOfView": 65, "nearClipPlane": 0.05, "farClipPlane": 80, "depth": 1},
             {"type": "AudioListener"},
+            {"type": "Interactor", "interactRange": 2.0},   # E opens the drawer in front
         ], children=[
             empty("PickObjectLocation", [0.28, -0.28, 0.55]),
+            # Where a carried pistol's muzzle is: the bullet starts there and the flash shows there.
+            empty("BulletSpawnPoint", [0.28, -0.145, 0.7]),
+            obj("MuzzleFlash", [0.28, -0.145, 0.72], active=False, comps=[
+                {"type": "Light", "lightType": "Point", "color": [1.0, 0.75, 0.4], "intensity": 2.5, "range": 4}], children=[
+                piece("Flash", [0, 0, 0], [0.06, 0.06, 0.1], None, solid=False, mesh="sphere", color=[1.0, 0.85, 0.5],
+                      emission=[1.0, 0.7, 0.3], shadows=False)]),
             empty("FlashGlow", [0, 0.1, 0.1], comps=[{"type": "Light", "lightType": "Point", "color": [0.55, 0.6, 0.8], "intensity": 0.35, "range": 4.5}]),
         ]),
         empty("ObjectDropPosition", [0, 1.1, 0.6]),
@@ -72,7 +79,8 @@ def hud_template():
         ui_button("PickButton", "Pick", right, (-170, 420), keys=["gamepad_a", "f"]),
         ui_button("DropButton", "Drop", right, (-170, 420), keys=["gamepad_a", "f"]),
         ui_button("DoorOpenButton", "Door", right, (-170, 560), keys=["gamepad_x", "e"]),
-        ui_button("DrawOpenButton", "Open", right, (-410, 560), keys=["gamepad_x", "e"]),
+        # E at a drawer is the keyboard drawer user's (the camera's Interactor), not this button's.
+        ui_button("DrawOpenButton", "Open", right, (-410, 560), keys=["gamepad_x"]),
         ui_button("WindowEnterButton", "Climb", right, (-410, 420), keys=["gamepad_y", "c"]),
         ui_button("WindowOutButton", "Climb", right, (-410, 420), keys=["gamepad_y", "c"]),
         ui_button("LockButton", "Use", right, (-170, 700), keys=["gamepad_b", "q"]),
@@ -96,7 +104,7 @@ def hud_template():
         ui_text("ObjectName", [0.5, 0], (0, 150), (700, 60), 34),
         ui_text("WhatINeed", [0.5, 0], (0, 210), (1100, 70), 40, color=(0.95, 0.3, 0.25, 1)),
         ui_text("TextArea", [0.5, 1], (0, -160), (1500, 160), 46, color=(0.85, 0.12, 0.08, 1)),
-        obj("Reticle", comps=[rect([0.5, 0.5], [0.5, 0.5], (0, 0), (40, 40))], children=[
+        obj("Reticle", comps=[rect([0.5, 0.5], [0.5, 0.5], (0, 0), (40, 40)), {"type": "ReticleController"}], children=[
             obj("DefaultIcon", comps=[rect([0.5, 0.5], [0.5, 0.5], (0, 0), (10, 10)),
                                       {"type": "RawImage", "texture": "circle", "color": [0.9, 0.9, 0.9, 0.6], "raycastTarget": False}]),
             obj("InteractIcon", active=False, comps=[rect([0.5, 0.5], [0.5, 0.5], (0, 0), (34, 34)),
