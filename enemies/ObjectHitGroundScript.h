@@ -1,0 +1,31 @@
+#pragma once
+#include <utility>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/routine.h"
+
+namespace bz { class AudioSource; }
+
+// A noisy loose object: landing on a "Floor" collider raises the enemies' noise flag and makes
+// it the noise source; an enemy's contact ends the search. Its second duty: the map of the
+// house for a rewarded video.
+class ObjectHitGroundScript : public bz::Component {
+ public:
+  bz::AudioSource* Sound = nullptr;
+  bz::GameObject* Map = nullptr;
+  bz::GameObject* WatchAdButton = nullptr;
+
+  static constexpr float kMapSeconds = 15.0f;
+
+  void OnTriggerEnter(bz::Collider* other) override;
+  void OnTriggerExit(bz::Collider* other) override;
+  void OnDisable() override;
+  void ShowRewardedVideo();
+  void OnVideoComplete_fun();
+  bz::Routine onComplete();
+
+ private:
+  int& touching(const bz::Collider* c);
+  std::vector<std::pair<const bz::Collider*, int>> touching_;   // what is inside, and by how many of ours
+};
