@@ -1,6 +1,8 @@
 """Templates of the things placed in rooms (assets/prefabs/NAME.json) and the builders that place
 them: room doors, windows, beds, chests of drawers, cupboards, lamps, the elevator car, scare doors.
 """
+import math
+
 from .objects import audio, collider, empty, hidden, obj, piece, r
 
 
@@ -195,6 +197,16 @@ def door_at(name, hinge, yaw, side="Left", extra=None):
     if extra:
         o["children"] = extra
     return o
+
+
+def door_opener(name, door_path, hinge, yaw):
+    """The enemies' way through a room door: a trigger volume across its doorway, 1.4 m deep on
+    each side of the wall, so the leaf stands open before an enemy running at 2.8 reaches it.
+    Beside the door, not under it: the door object itself turns."""
+    a = math.radians(yaw)
+    centre = [hinge[0] + 0.5 * math.cos(a), hinge[1] + 1.1, hinge[2] - 0.5 * math.sin(a)]
+    return obj(name, centre, [0, yaw, 0], layer=2, comps=[collider(True, None, [1.0, 2.2, 2.8]),
+                                                           {"type": "DoorOpenWhenEnemyHitScript", "Door": door_path}])
 
 
 def lamp_at(name, bulb, intensity=1.1, color=None, flicker=None, rng=6.5):

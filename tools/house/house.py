@@ -1,7 +1,7 @@
 """The house itself: the floors' slabs, stairs and outer shell, the elevator and the grounds, built
 in code; what stands in the rooms comes from the room table (assets/house/rooms.json).
 """
-from .furniture import door_at
+from .furniture import door_at, door_opener
 from .geometry import A, B, CAR_AT, D, F1, G, L0, L1, L2, ROOF, SHAFT, SLAB, W, flight, slab, wall_x, wall_z
 from .objects import box, collider, empty, obj, piece, r, resolve_local_refs
 from . import table
@@ -47,7 +47,10 @@ def storey(name, entries):
     kids, stairs = storey_structure(name)
     walls = [e for e in entries if "wall" in e]
     rest = [e for e in entries if "wall" not in e]
-    return obj(name, children=kids + table.build_all(walls, y, h) + stairs + table.build_all(rest, y, h))
+    # Every room door gets the enemies' opener volume unless its record says "opener": false.
+    openers = [door_opener(e["door"] + "Opener", f"House/{name}/{e['door']}", [e["hinge"][0], e["hinge"][1] + y, e["hinge"][2]],
+                           e.get("yaw", 0)) for e in rest if "door" in e and e.get("opener", True)]
+    return obj(name, children=kids + table.build_all(walls, y, h) + stairs + table.build_all(rest, y, h) + openers)
 
 
 def shell():
