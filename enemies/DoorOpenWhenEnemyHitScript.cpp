@@ -1,7 +1,7 @@
 #include "enemies/DoorOpenWhenEnemyHitScript.h"
 
 #include "platform/core/game_object.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/physics/collider.h"
 #include "world/DoorRotationLite.h"
 

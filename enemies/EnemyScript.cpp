@@ -166,7 +166,10 @@ void EnemyScript::Update() {
       SetPose(Pose::Attack);
       App::vibrate();
     } else {
-      if (Agent) Agent->setDestination(target);
+      // Where the player stands off the mesh or out of her reach (up on a crate, in the lift)
+      // she runs to the nearest point she can reach rather than freezing on the last place
+      // that was on it.
+      if (Agent) Agent->setDestinationOrNearest(target, kOffMeshSearch);
       SetPose(Pose::Run);
       if (dist > kGiveUpDistance) {
         NextWayPoint();

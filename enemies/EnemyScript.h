@@ -52,6 +52,7 @@ class EnemyScript : public bz::Component {
   static constexpr float kChaseStoppingDistance = 1.3f;
   static constexpr float kPatrolStoppingDistance = 0.2f;
   static constexpr float kHeartbeatDistance = 4.6f;
+  static constexpr float kOffMeshSearch = 4.0f;   // how far from the mesh a chased player may stand
 
   void Start() override;
   void Update() override;

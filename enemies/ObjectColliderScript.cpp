@@ -1,7 +1,7 @@
 #include "enemies/ObjectColliderScript.h"
 
 #include "platform/core/game_object.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 

@@ -33,6 +33,9 @@ void NavMeshAgent::OnDisable() {
 }
 
 bool NavMeshAgent::setDestination(const Vec3& target) { return NavWorld::get().setDestination(this, target); }
+bool NavMeshAgent::setDestinationOrNearest(const Vec3& target, float searchRadius) {
+  return NavWorld::get().setDestination(this, target, true, searchRadius);
+}
 void NavMeshAgent::resetPath() { NavWorld::get().resetPath(this); }
 bool NavMeshAgent::warp(const Vec3& position) { return NavWorld::get().warp(this, position); }
 Vec3 NavMeshAgent::velocity() const { return NavWorld::get().velocity(this); }

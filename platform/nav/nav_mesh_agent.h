@@ -27,6 +27,11 @@ class NavMeshAgent : public Component {
   // Sends the agent to the nearest mesh point of `target`. False (and no change) when the
   // target is off the mesh, cannot be reached, or the agent is not on the mesh.
   bool setDestination(const Vec3& target);
+  // Like setDestination, but settles for less rather than refusing: a goal that cannot be
+  // reached gives a path to the reachable point nearest to it, and a goal off the mesh counts
+  // as the mesh point nearest to it within `searchRadius` (horizontally). False only when the
+  // agent is not on the mesh or nothing lies within the radius.
+  bool setDestinationOrNearest(const Vec3& target, float searchRadius = 4.0f);
   Vec3 destination() const { return destination_; }
   void resetPath();
   // Moves the agent to a mesh point at once; drops the path.
@@ -54,6 +59,7 @@ class NavMeshAgent : public Component {
   bool destLogged_ = false;
   Vec3 destination_{0, 0, 0};
   uint64_t writtenVersion_ = 0;
+  Vec3 writtenPosition_{0, 0, 0};   // where the crowd last put the object
   uint64_t triedVersion_ = 0;
   float appliedSpeed_ = -1, appliedAccel_ = -1, appliedRadius_ = -1, appliedHeight_ = -1;
 };

@@ -471,10 +471,11 @@ bool NavWorld::place(NavMeshAgent* a) {
   const float* np = crowd_->getAgent(idx)->npos;
   if (a->updatePosition) a->transform()->setPosition(Vec3(np[0], np[1] + a->baseOffset, np[2]));
   a->writtenVersion_ = a->transform()->version();
+  a->writtenPosition_ = a->transform()->position();
   return true;
 }
 
-bool NavWorld::setDestination(NavMeshAgent* a, const Vec3& target) {
+bool NavWorld::setDestination(NavMeshAgent* a, const Vec3& target, bool orNearest, float searchRadius) {
   if (!a->registered_ || !a->isActiveAndEnabled()) {
     logWarning("NavMeshAgent on " + a->gameObject()->path() + ": setDestination on an inactive agent");
     return false;
@@ -488,7 +489,8 @@ bool NavWorld::setDestination(NavMeshAgent* a, const Vec3& target) {
   }
   unsigned int endRef;
   Vec3 endPos;
-  if (!nearest(target, kTargetExtents, endRef, endPos)) {
+  const Vec3 wide(std::max(searchRadius, kTargetExtents.x), kTargetExtents.y, std::max(searchRadius, kTargetExtents.z));
+  if (!nearest(target, kTargetExtents, endRef, endPos) && !(orNearest && nearest(target, wide, endRef, endPos))) {
     // Once per agent until a destination works again: callers retry every frame.
     if (!a->destLogged_)
       logWarning("NavMeshAgent on " + a->gameObject()->path() + ": destination " + vecText(target) +
@@ -501,9 +503,10 @@ bool NavWorld::setDestination(NavMeshAgent* a, const Vec3& target) {
   int n = 0;
   dtStatus st = query_->findPath(start, endRef, ag->npos, &endPos.x, filter_, pathBuf_.data(), &n, kMaxPath);
   bool reached = n > 0 && pathBuf_[n - 1] == endRef;
-  if (dtStatusFailed(st) || n == 0 || (!reached && !dtStatusDetail(st, DT_BUFFER_TOO_SMALL))) return false;
+  if (dtStatusFailed(st) || n == 0 || (!reached && !orNearest && !dtStatusDetail(st, DT_BUFFER_TOO_SMALL))) return false;
   if (!reached) {
-    // Too long for the buffer: walk towards the end of what was found; the crowd replans.
+    // Too long for the buffer: walk towards the end of what was found; the crowd replans. Or
+    // the goal cannot be reached and the caller takes the nearest point that can.
     Vec3 closest = endPos;
     query_->closestPointOnPoly(pathBuf_[n - 1], &endPos.x, &closest.x, nullptr);
     endPos = closest;
@@ -592,6 +595,11 @@ void NavWorld::update(float dt) {
       }
       continue;
     }
+    if (a->updatePosition && a->transform()->version() != a->writtenVersion_ &&
+        glm::length(a->transform()->position() - a->writtenPosition_) <= 1e-4f) {
+      // Only turned (an enemy facing her target): the crowd agent is where it was.
+      a->writtenVersion_ = a->transform()->version();
+    }
     if (a->updatePosition && a->transform()->version() != a->writtenVersion_) {
       // Moved by someone else: continue from there.
       bool had = a->hasPath_;
@@ -623,6 +631,7 @@ void NavWorld::update(float dt) {
       }
     }
     a->writtenVersion_ = t.version();
+    a->writtenPosition_ = t.position();
   }
 }
 

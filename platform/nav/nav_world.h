@@ -42,7 +42,7 @@ class NavWorld {
   // Agents.
   void addAgent(NavMeshAgent* a);
   void removeAgent(NavMeshAgent* a);
-  bool setDestination(NavMeshAgent* a, const Vec3& target);
+  bool setDestination(NavMeshAgent* a, const Vec3& target, bool orNearest = false, float searchRadius = 0.0f);
   void resetPath(NavMeshAgent* a);
   bool warp(NavMeshAgent* a, const Vec3& p);
   Vec3 velocity(const NavMeshAgent* a) const;

@@ -245,3 +245,26 @@ TEST_F(EnemyFlow, WithTheCrossRaisedSheClosesInButNeverStrikes) {
   for (int i = 0; i < 120 && e->firsttouch == 0; ++i) frames(1);
   EXPECT_EQ(e->firsttouch, 1);
 }
+
+TEST_F(EnemyFlow, AChaseRunsToTheNearestPointOfTheMeshWhenThePlayerStandsOffIt) {
+  floor();
+  GameObject* crate = box("Crate", {4, 0.5f, 4}, {4, 1, 4}, house_);   // too wide to be walked round
+  bake();
+  waypoint("WayPointA", {-6, 0, -6});
+  waypoint("WayPointB", {6, 0, -6});
+  player({-2, 0, 1});
+  EnemyScript* e = enemy({-2, 0, -2});
+  e->FollowPlayerCheck = true;
+  seconds(0.5f);
+  // Up on the crate: a patch of mesh of its own, out of her reach.
+  player_->transform().setPosition({4, 1.0f, 4});
+  std::vector<Vec3> corners;
+  ASSERT_FALSE(NavMesh::calculatePath(pos(e), pos(player_), corners));
+  seconds(4);
+  // The crate's edge is 2.3 from its middle (2 and the agent's radius); where she stood when
+  // the player climbed up is 5.4 or more from it.
+  EXPECT_LT(flat(e->Agent->destination(), pos(player_)), 3.5f) << "she aims for the crate's edge";
+  EXPECT_LT(flat(pos(e), pos(player_)), 3.5f + 1.1f) << "and is there, short of it by about her stopping distance";
+  EXPECT_TRUE(e->FollowPlayerCheck);
+  (void)crate;
+}

@@ -247,3 +247,47 @@ TEST_F(NavTest, DriverVerbsWalkTurnAndTeleportThePlayer) {
   EXPECT_TRUE(bad.failed());
   EXPECT_NE(bad.failure().find("no path"), std::string::npos) << bad.failure();
 }
+
+TEST_F(NavTest, TurningAnAgentFromGameCodeLeavesItsPathAndSpeedAlone) {
+  load("NavHouse");
+  NavMeshAgent* a = enemy();
+  a->updateRotation = false;
+  frames(1);
+  ASSERT_TRUE(a->setDestination(at("Goal")));
+  // Game code faces it somewhere every frame (an enemy turning to her target): only a move
+  // made by someone else puts the agent back on the mesh and replans.
+  for (int i = 0; i < 60; ++i) {
+    obj("Enemy")->transform().setEulerAngles(Vec3(0, float(i * 7), 0));
+    frames(1);
+  }
+  EXPECT_GT(glm::length(a->velocity()), 2.0f) << "it kept its speed";
+  EXPECT_TRUE(a->hasPath());
+  EXPECT_NEAR(obj("Enemy")->transform().eulerAngles().y, float(59 * 7 % 360 > 180 ? 59 * 7 % 360 - 360 : 59 * 7 % 360), 0.5f)
+      << "the turn stays as game code left it";
+}
+
+TEST_F(NavTest, SetDestinationOrNearestSettlesForTheNearestReachablePoint) {
+  load("NavHouse");
+  NavMeshAgent* a = enemy();
+  frames(1);
+  struct Row { const char* what; Vec3 goal; bool strict, nearest; float within; };
+  const Row rows[] = {
+      {"a floating island nobody can walk to", at("House/Island") + Vec3(0, 0.1f, 0), false, true, 6.0f},
+      {"off the mesh, 3 m beyond the floor's edge", Vec3(-5, 0, -13), false, true, 3.5f},
+      {"far off the mesh", Vec3(60, 0, 60), false, false, 0},
+      {"on the mesh", at("Goal"), true, true, 0.1f},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    a->resetPath();
+    EXPECT_EQ(a->setDestination(r.goal), r.strict);
+    a->resetPath();
+    EXPECT_EQ(a->setDestinationOrNearest(r.goal, 4.0f), r.nearest);
+    if (r.nearest) {
+      EXPECT_TRUE(a->hasPath());
+      EXPECT_LT(glm::length(Vec2(a->destination().x - r.goal.x, a->destination().z - r.goal.z)), r.within);
+      std::vector<Vec3> corners;
+      EXPECT_TRUE(NavMesh::calculatePath(at("Enemy"), a->destination(), corners)) << "a point she can reach";
+    }
+  }
+}
