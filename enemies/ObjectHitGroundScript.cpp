@@ -9,6 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/core/registry.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 
 using namespace bz;
 
@@ -26,6 +27,8 @@ void ObjectHitGroundScript::OnTriggerEnter(Collider* other) {
   // The object's solid body and its trigger volume both meet what comes in: one meeting is
   // one report, or the enemy would be sent on twice (two routines, two traps).
   if (++touching(other) > 1) return;
+  // In the hand it is not falling anywhere.
+  if (auto* rb = gameObject()->getComponent<Rigidbody>(); rb && !rb->detectCollisions) return;
   GameObject* o = other->gameObject();
   if (o->compareTag("Floor")) {
     if (Sound) Sound->play();

@@ -8,7 +8,9 @@
 namespace bz { class AudioSource; }
 
 // A noisy loose object: landing on a "Floor" collider raises the enemies' noise flag and makes
-// it the noise source; an enemy's contact ends the search. Its second duty: the map of the
+// it the noise source; an enemy's contact ends the search. Its trigger volume may sit on a
+// child (on the Ignore Raycast layer, so the interaction ray never meets it in the hand): the
+// body's contacts reach this component too. Its second duty: the map of the
 // house for a rewarded video.
 class ObjectHitGroundScript : public bz::Component {
  public:

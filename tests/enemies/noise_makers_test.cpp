@@ -22,7 +22,9 @@ class NoiseMakers : public EnemyTest {
     auto* solid = o->addComponent<BoxCollider>();
     solid->size = {0.2f, 0.3f, 0.2f};
     solid->center = {0, 0.15f, 0};
-    auto* vol = o->addComponent<BoxCollider>();
+    GameObject* v = make("NoiseVolume", at, o);
+    v->layer = kLayerIgnoreRaycast;
+    auto* vol = v->addComponent<BoxCollider>();
     vol->isTrigger = true;
     vol->size = {0.3f, 0.4f, 0.3f};
     vol->center = {0, 0.15f, 0};
@@ -75,6 +77,18 @@ TEST_F(NoiseMakers, ALandingOnTheFloorIsHeardALandingElsewhereIsNot) {
   // A second drop: the enemy heads for the latest.
   ObjectHitGroundScript* book = loose("Book", {-2, 1.1f, 1});
   seconds(1.5f);
+  EXPECT_EQ(health_->NoiseSource, book->gameObject());
+
+  // Carried (out of physics, held by the hand) it brushes the floor in silence.
+  EnemyScript::ObjectHitonGroundCheck = false;
+  auto* rb = vase->gameObject()->getComponent<Rigidbody>();
+  rb->detectCollisions = false;
+  rb->isKinematic = true;
+  vase->gameObject()->transform().setPosition({1, 1.2f, 0});
+  seconds(0.5f);
+  vase->gameObject()->transform().setPosition({1, 0.02f, 0});
+  seconds(0.5f);
+  EXPECT_FALSE(EnemyScript::ObjectHitonGroundCheck);
   EXPECT_EQ(health_->NoiseSource, book->gameObject());
 }
 
