@@ -88,11 +88,6 @@ struct HealthDump {
   }
 } healthDump;
 
-// The bar's colours, by band of health.
-constexpr Color kGreen = Color::green();
-constexpr Color kYellow{1.0f, 0.92f, 0.016f, 1.0f};
-constexpr Color kRed = Color::red();
-
 }  // namespace
 
 float PlayerHealthScript::fill() const { return HealthBarImage ? HealthBarImage->fillAmount() : 0.0f; }
@@ -145,7 +140,7 @@ void PlayerHealthScript::Update() {
   const float f = fill();
   const int band = f >= 0.5f ? 0 : f >= 0.3f ? 1 : 2;
   if (HealthBarImage && band != shownColour_) {
-    HealthBarImage->color = band == 0 ? kGreen : band == 1 ? kYellow : kRed;
+    HealthBarImage->color = band == 0 ? kHealthy : band == 1 ? kHurt : kDying;
     shownColour_ = band;
   }
   show(HealthOfferButton, f < 0.5f);

@@ -49,6 +49,11 @@ class PlayerHealthScript : public bz::Component {
   static bool BelzoraBool;
   static bool HulvekBool;
 
+  // The bar's green, yellow and red.
+  static constexpr bz::Color kHealthy{0.2f, 0.78f, 0.22f, 1.0f};
+  static constexpr bz::Color kHurt{0.95f, 0.8f, 0.12f, 1.0f};
+  static constexpr bz::Color kDying{0.85f, 0.1f, 0.07f, 1.0f};
+
   void Start() override;
   void Update() override;
   void OnTriggerEnter(bz::Collider* other) override;

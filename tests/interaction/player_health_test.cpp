@@ -18,15 +18,15 @@ constexpr float kEps = 1e-4f;
 bool sameColour(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
 TEST_F(HealthTest, TheStoredOffsetIsAddedOnceAtTheFirstFramePastTheGate) {
-  const Color yellow{1.0f, 0.92f, 0.016f, 1.0f};
+  const Color green = PlayerHealthScript::kHealthy, yellow = PlayerHealthScript::kHurt, red = PlayerHealthScript::kDying;
   struct Case { float offset, fill; Color colour; bool offerShown; };
   const Case cases[] = {
-      {0.0f, 1.0f, Color::green(), false},    // a new record: the bar stays full
-      {1.0f, 1.0f, Color::green(), false},    // a new game's buffer: the image clamps
-      {-0.5f, 0.5f, Color::green(), false},   // exactly one half is still green
+      {0.0f, 1.0f, green, false},     // a new record: the bar stays full
+      {1.0f, 1.0f, green, false},     // a new game's buffer: the image clamps
+      {-0.5f, 0.5f, green, false},    // exactly one half is still green
       {-0.51f, 0.49f, yellow, true},
-      {-0.7f, 0.3f, yellow, true},            // exactly 0.3 is yellow
-      {-0.75f, 0.25f, Color::red(), true},
+      {-0.7f, 0.3f, yellow, true},    // exactly 0.3 is yellow
+      {-0.75f, 0.25f, red, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("offset " + std::to_string(c.offset));
