@@ -26,7 +26,7 @@ void ObjectHitGroundScript::OnTriggerEnter(Collider* other) {
   if (!other) return;
   // The object's solid body and its trigger volume both meet what comes in: one meeting is
   // one report, or the enemy would be sent on twice (two routines, two traps).
-  if (++touching(other) > 1) return;
+  if (!touching_.enter(other)) return;
   // In the hand it is not falling anywhere.
   if (auto* rb = gameObject()->getComponent<Rigidbody>(); rb && !rb->detectCollisions) return;
   GameObject* o = other->gameObject();
@@ -42,22 +42,7 @@ void ObjectHitGroundScript::OnTriggerEnter(Collider* other) {
   }
 }
 
-int& ObjectHitGroundScript::touching(const Collider* c) {
-  for (auto& t : touching_)
-    if (t.first == c) return t.second;
-  for (auto& t : touching_)
-    if (t.second <= 0) {
-      t = {c, 0};
-      return t.second;
-    }
-  touching_.push_back({c, 0});
-  return touching_.back().second;
-}
-
-void ObjectHitGroundScript::OnTriggerExit(Collider* other) {
-  int& n = touching(other);
-  if (n > 0) --n;
-}
+void ObjectHitGroundScript::OnTriggerExit(Collider* other) { touching_.exit(other); }
 
 void ObjectHitGroundScript::OnDisable() { touching_.clear(); }
 

@@ -1,7 +1,5 @@
 #pragma once
-#include <utility>
-#include <vector>
-
+#include "enemies/TouchCount.h"
 #include "platform/core/component.h"
 #include "platform/core/routine.h"
 
@@ -28,6 +26,5 @@ class ObjectHitGroundScript : public bz::Component {
   bz::Routine onComplete();
 
  private:
-  int& touching(const bz::Collider* c);
-  std::vector<std::pair<const bz::Collider*, int>> touching_;   // what is inside, and by how many of ours
+  TouchCount touching_;
 };

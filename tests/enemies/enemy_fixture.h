@@ -150,7 +150,7 @@ class EnemyTest : public WorldTest {
   }
   static FieldOfView* sight(EnemyScript* e) { return e->gameObject()->getComponentInChildren<FieldOfView>(); }
   static bz::Vec3 pos(const bz::GameObject* o) { return o->transform().position(); }
-  static bz::Vec3 pos(const EnemyScript* e) { return e->transform()->position(); }
+  static bz::Vec3 pos(const bz::Component* c) { return c->transform()->position(); }
   static float flat(bz::Vec3 a, bz::Vec3 b) { return glm::length(bz::Vec2(a.x - b.x, a.z - b.z)); }
   static void seconds(float s) { frames(int(s * 60.0f + 0.5f)); }
   // The pose booleans that are set, joined with "+" ("Walk", "Walk+Idle").
