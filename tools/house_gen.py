@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the house: the templates in assets/prefabs/ (House, Door, Window, Bed, DrawerChest,
-Cupboard, Lamp, ElevatorCar, PlayerRig, HUD, DoorCrosshair, DoorPrompt) and the walk-test scene
+Cupboard, Lamp, ElevatorCar, PlayerRig, HUD, DoorCrosshair, DoorPrompt, InteractionUI, Bullet,
+OpenedPadlock) and the walk-test scene
 assets/scenes/House.json, from the code in tools/house/ and the room table assets/house/rooms.json.
 
     python3 tools/house_gen.py [OUT_DIR] [--rooms FILE] [--plan FILE.png]
@@ -17,7 +18,7 @@ import sys
 sys.dont_write_bytecode = True   # no cache folders in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from house import furniture, house, rig, table  # noqa: E402
+from house import furniture, house, panels, rig, table  # noqa: E402
 from house.objects import write  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -31,6 +32,8 @@ def templates(rooms):
         "PlayerRig": rig.player_rig_template(), "HUD": rig.hud_template(),
         "DoorCrosshair": rig.door_crosshair_template(), "DoorPrompt": rig.door_prompt_template(),
         "House": house.house_template(rooms),
+        "InteractionUI": panels.interaction_ui_template(), "Bullet": panels.bullet_template(),
+        "OpenedPadlock": panels.opened_padlock_template(),
     }
 
 

@@ -103,7 +103,8 @@ def hud_template():
         controls,
         ui_text("ObjectName", [0.5, 0], (0, 150), (700, 60), 34),
         ui_text("WhatINeed", [0.5, 0], (0, 210), (1100, 70), 40, color=(0.95, 0.3, 0.25, 1)),
-        ui_text("TextArea", [0.5, 1], (0, -160), (1500, 160), 46, color=(0.85, 0.12, 0.08, 1)),
+        # Below the level's objective line at the top.
+        ui_text("TextArea", [0.5, 1], (0, -270), (1500, 160), 46, color=(0.85, 0.12, 0.08, 1)),
         obj("Reticle", comps=[rect([0.5, 0.5], [0.5, 0.5], (0, 0), (40, 40)), {"type": "ReticleController"}], children=[
             obj("DefaultIcon", comps=[rect([0.5, 0.5], [0.5, 0.5], (0, 0), (10, 10)),
                                       {"type": "RawImage", "texture": "circle", "color": [0.9, 0.9, 0.9, 0.6], "raycastTarget": False}]),
