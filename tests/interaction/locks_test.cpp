@@ -3,6 +3,7 @@
 #include "interaction/InputFieldScript.h"
 #include "interaction/ObjectRotator.h"
 #include "interaction/OrignalCardScript.h"
+#include "interaction/PasswordNote.h"
 #include "interaction_fixture.h"
 #include "platform/app/prefs.h"
 #include "platform/data/scene_manager.h"
@@ -296,6 +297,36 @@ TEST_F(LocksTest, FanTurnsAboutItsAxisFromItsStartingAngles) {
   EXPECT_NEAR(rotor->rotateDegree, 90.0f, 0.5f);
   EXPECT_NEAR(fan->transform().localEulerAngles().x, 10.0f, 1e-2f);
   EXPECT_NEAR(fan->transform().localEulerAngles().y, 90.0f, 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LocksTest, TheNoteReadsOutThePasswordOnlyWhileLookedAtFromClose) {
+  GameObject* panel = make("PasswordPanel");
+  auto* pw = panel->addComponent<InputFieldScript>();
+  pw->Password = {"hollow"};
+  GameObject* spot = make("NoteSpot");
+  spot->transform().setPosition(Vec3(0, 1.6f, 0.9f));   // 1.84 from the feet
+  Text* line = text("NoteText");
+  GameObject* note = make("Note");
+  note->addComponent<BoxCollider>()->size = Vec3(0.3f, 0.3f, 0.05f);
+  auto* reader = note->addComponent<PasswordNote>();
+  reader->passwordPanel = pw;
+  reader->noteText = line;
+  reader->spot = &spot->transform();
+  frames(2);
+  EXPECT_LT(distance(note->transform().position(), spot->transform().position()), 1e-5f);
+  ASSERT_EQ(d->hit.gameObject, note);
+  EXPECT_TRUE(reader->reading);
+  EXPECT_TRUE(shown(line->gameObject()));
+  EXPECT_EQ(line->text, "The note reads: \"hollow\"");
+  // From further than the reach the note cannot be made out.
+  player->transform().setPosition(Vec3(0, 0, -0.5f));   // 2.13
+  frames(2);
+  EXPECT_FALSE(reader->reading);
+  EXPECT_FALSE(shown(line->gameObject()));
 }
 
 }  // namespace
