@@ -1,7 +1,14 @@
 #include "interaction/FixedTouchField.h"
 
+#include <string>
+#include <utility>
+
+#include "platform/app/prefs.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/input/input.h"
+#include "state/PrefKeys.h"
 
 using namespace bz;
 
@@ -11,6 +18,31 @@ BZ_COMPONENT(FixedTouchField) {
   t.field("PointerOld", &FixedTouchField::PointerOld);
   t.field("PointerId", &FixedTouchField::PointerId);
   t.field("Pressed", &FixedTouchField::Pressed);
+  t.field("WatchAdButton", &FixedTouchField::WatchAdButton);
+  t.field("WeaponChangeButton", &FixedTouchField::WeaponChangeButton);
+  t.op("ShowButton", &FixedTouchField::ShowButton);
+  t.op("ShowAD", &FixedTouchField::ShowAD);
+}
+
+void FixedTouchField::Start() {
+  const std::pair<const char*, const char*> counters[] = {
+      {PrefKeys::PurchaseCutter, " cutter "}, {PrefKeys::PurchaseCross, " cross "}, {PrefKeys::PurchaseAcid, " acid "}};
+  for (const auto& [key, text] : counters) {
+    Prefs::setInt(key, 0);
+    log(text + std::to_string(Prefs::getInt(key, 0)));
+  }
+  invoke("ShowButton", kWatchAdDelay);
+}
+
+void FixedTouchField::ShowButton() {
+  if (WatchAdButton) WatchAdButton->setActive(true);
+}
+
+void FixedTouchField::ShowAD() {
+  Prefs::setInt(PrefKeys::PurchaseCutter, 1);
+  if (WatchAdButton) WatchAdButton->setActive(false);
+  if (WeaponChangeButton) WeaponChangeButton->setActive(true);
+  log("player prefs " + std::to_string(Prefs::getInt(PrefKeys::PurchaseCutter, 0)));
 }
 
 void FixedTouchField::OnPointerDown(const PointerEvent& e) {
