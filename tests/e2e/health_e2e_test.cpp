@@ -22,6 +22,11 @@ const Json* object(const Json& dump, const std::string& path) {
     if (o["path"] == path) return &o;
   return nullptr;
 }
+const Json* tagged(const Json& dump, const std::string& tag) {
+  for (const Json& o : dump["objects"])
+    if (o["tag"] == tag) return &o;
+  return nullptr;
+}
 double fill(const Json& dump) {
   const Json* bar = control(dump, "Canvas/HUD/HealthBar/Fill");
   return bar ? (*bar)["fill"].get<double>() : -1;
@@ -57,6 +62,12 @@ Played play(const std::string& name, const std::string& dataDir, const std::stri
 void writeFileText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
 const char* kHealth = "Players/Player1#PlayerHealthScript";
+// The first level's three tutorial messages, read and closed.
+const char* kTutorialRead = R"({"frames": 3},
+  {"until": {"active": "Levels/Level1/Tutorial/MsgPanel/Msg1/OkButton"}, "timeout": 10}, {"tap": "Levels/Level1/Tutorial/MsgPanel/Msg1/OkButton"},
+  {"until": {"active": "Levels/Level1/Tutorial/MsgPanel/Msg2/OkButton"}, "timeout": 10}, {"tap": "Levels/Level1/Tutorial/MsgPanel/Msg2/OkButton"},
+  {"until": {"active": "Levels/Level1/Tutorial/MsgPanel/Msg3/OkButton"}, "timeout": 10}, {"tap": "Levels/Level1/Tutorial/MsgPanel/Msg3/OkButton"},
+  {"until": {"inactive": "Levels/Level1/Tutorial/MsgPanel"}, "timeout": 2})";
 
 TEST(HealthEndToEnd, ADeadlyPlaceTakesTheWholeBarAndLosesTheLevel) {
   Played r = play("health_die", tempDir("health_die"), R"([
@@ -103,26 +114,47 @@ TEST(HealthEndToEnd, TheSnapTrapStrikesThePlayerDownAndTheRetryPanelFollowsAfter
   EXPECT_FALSE((*player)["components"]["PlayerHealthScript"]["Dead"].get<bool>());
 }
 
-TEST(HealthEndToEnd, ADrinkPutsBackATenth) {
-  Played r = play("health_drink", tempDir("health_drink"), R"([
-    {"frames": 5},
-    {"call": "Players/Player1#PlayerHealthScript.DecreaseHealthFunction"},
-    {"call": "Players/Player1#PlayerHealthScript.DecreaseHealthFunction"},
-    {"call": "Players/Player1#PlayerHealthScript.DecreaseHealthFunction"},
-    {"frames": 2},
+TEST(HealthEndToEnd, PickingUpTheDrinkAndDrinkingPutsBackATenth) {
+  // Where the drink stands this time (the run is seeded, so the next one finds it there too).
+  Played look = play("health_drink0", tempDir("health_drink0"), R"([{"frames": 3}])");
+  const Json* drink = object(look.end, "Levels/Level1/Items/Drink");
+  ASSERT_NE(drink, nullptr);
+  const double x = (*drink)["position"][0].get<double>(), y = (*drink)["position"][1].get<double>(),
+               z = (*drink)["position"][2].get<double>();
+  double floorY = -3.2;
+  for (double f : {0.0, 3.2, 6.6})
+    if (y + 0.05 >= f) floorY = f;
+  // Stand a step away on that storey's floor, take three tenths, look at it, pick it up, drink.
+  const std::string stand = "[" + std::to_string(x - 0.9) + ", " + std::to_string(floorY + 0.05) + ", " + std::to_string(z) + "]";
+  std::string script = std::string("[") + kTutorialRead + R"(, {"teleport": )" + stand + R"(}, {"frames": 20})";
+  for (int i = 0; i < 3; ++i) script += std::string(R"(, {"call": ")") + kHealth + R"(.DecreaseHealthFunction"})";
+  script += R"(, {"look_at": "Levels/Level1/Items/Drink"},
+    {"until": {"active": "HUD/PlayerControls/PickButton"}, "timeout": 2},
     {"dump": "@DUMPS@/hurt.json"},
-    {"call": "Players/Player1#PlayerHealthScript.PlayerDrinkFunction"},
-    {"frames": 2},
+    {"tap": "HUD/PlayerControls/PickButton"},
+    {"until": {"active": "HUD/PlayerControls/DrinkButton"}, "timeout": 1},
+    {"tap": "HUD/PlayerControls/DrinkButton"},
+    {"frames": 30},
+    {"dump": "@DUMPS@/sipping.json"},
+    {"frames": 90},
     {"dump": "@DUMPS@/drunk.json"},
-    {"call": "Players/Player1#PlayerHealthScript.PlayerDrinkFunction"},
-    {"frames": 2}
-  ])");
+    {"tap": "HUD/PlayerControls/DrinkButton"},
+    {"frames": 5}
+  ])";
+  Played r = play("health_drink", tempDir("health_drink"), script);
   EXPECT_NEAR(fill(r.at("hurt")), 0.7, 1e-4);
+  const Json sipping = r.at("sipping");
+  const Json* held = tagged(sipping, "Drink");
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ((*held)["path"], "Players/Player1/PlayerCamera/PickObjectLocation/Drink") << "in the hand";
+  EXPECT_EQ((*held)["components"]["Animator"]["state"], "Drinking");
   const Json drunk = r.at("drunk");
   EXPECT_NEAR(fill(drunk), 0.8, 1e-4);
   EXPECT_EQ(drinks(drunk), 1);
   EXPECT_NEAR(drunk["progress"]["HealthIncreaseAd"].get<double>(), -0.3, 1e-4) << "the drink is not kept";
+  EXPECT_EQ((*tagged(drunk, "Drink"))["components"]["Animator"]["state"], "Rest") << "the bottle back from the lips";
   EXPECT_NEAR(fill(r.end), 0.8, 1e-4) << "one drink a scene";
+  EXPECT_EQ(drinks(r.end), 1);
 }
 
 TEST(HealthEndToEnd, LostHealthCarriesOverToTheNextSceneThroughTheRecord) {
