@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/app/prefs.h"
 #include "platform/core/random.h"
 #include "platform/data/scene_manager.h"
 #include "platform/core/world.h"
@@ -75,6 +77,23 @@ TEST_F(ItemsInHouseTest, ItemsRestWhereTheyWerePut) {
                                         << ", now at " << now.x << " " << now.y << " " << now.z;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// In steady play nothing in the level writes the save file or the preference store.
+TEST_F(ItemsInHouseTest, StandingInTheHouseWritesNoFiles) {
+  GameManager::Instance().CurrentLevel = 1;
+  ASSERT_TRUE(SceneManager::loadSceneImmediate("GamePlay"));
+  frames(60);
+  const std::string prefsFile = Prefs::filePath();
+  std::filesystem::remove(savePath());
+  std::filesystem::remove(prefsFile);
+  frames(600);
+  EXPECT_FALSE(std::filesystem::exists(savePath()));
+  EXPECT_FALSE(std::filesystem::exists(prefsFile));
 }
 
 }  // namespace
