@@ -28,6 +28,7 @@ BZ_COMPONENT(InputFieldScript) {
   t.field("detectObjectThroughRayCast", &InputFieldScript::detectObjectThroughRayCast);
   t.op("OpenKeyBoard", &InputFieldScript::OpenKeyBoard);
   t.op("compareStringFunction", &InputFieldScript::compareStringFunction);
+  t.op("ClosePanel", &InputFieldScript::ClosePanel);
 }
 
 namespace {
@@ -66,9 +67,16 @@ void InputFieldScript::compareStringFunction() {
     return;
   }
   if (Audio) Audio->play();
+  // The keyboard was opened for this panel; it goes with it.
+  if (KeyboardInput && ScreenKeyboard::visible()) ScreenKeyboard::hide();
   gameObject()->setActive(false);
   SaveData::Instance->PasswordLockUnlock = true;
   SaveLoad::SaveProgress();
   if (!detectObjectThroughRayCast) detectObjectThroughRayCast = findObjectOfType<DetectObjectThroughRayCast>();
   if (detectObjectThroughRayCast) detectObjectThroughRayCast->ThreeLockCheck();
+}
+
+void InputFieldScript::ClosePanel() {
+  if (KeyboardInput && ScreenKeyboard::visible()) ScreenKeyboard::hide();
+  for (Transform* child : transform()->children()) child->gameObject()->setActive(false);
 }

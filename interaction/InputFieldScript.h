@@ -28,6 +28,8 @@ class InputFieldScript : public bz::Component {
   void Start() override;
   void OpenKeyBoard();
   void compareStringFunction();
+  // The panel's back button: hides what the lock showed, and the keyboard typing into it.
+  void ClosePanel();
   // The password chosen for this scene ("" while none can be chosen).
   const std::string& chosenPassword() const;
 };

@@ -7,6 +7,7 @@
 #include "interaction_fixture.h"
 #include "platform/app/prefs.h"
 #include "platform/data/scene_manager.h"
+#include "platform/ui/screen_keyboard.h"
 #include "platform/data/prefab.h"
 #include "state/PrefKeys.h"
 #include "world/DoorRotationLite.h"
@@ -327,6 +328,38 @@ TEST_F(LocksTest, TheNoteReadsOutThePasswordOnlyWhileLookedAtFromClose) {
   frames(2);
   EXPECT_FALSE(reader->reading);
   EXPECT_FALSE(shown(line->gameObject()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LocksTest, TheKeyboardGoesWithThePasswordPanel) {
+  struct Row { const char* what; bool right; };
+  for (Row r : {Row{"right password", true}, Row{"back button", false}}) {
+    SCOPED_TRACE(r.what);
+    World::get().clearAll();
+    build();
+    GameObject* root = make("PasswordPanel");
+    auto* pw = root->addComponent<InputFieldScript>();
+    pw->Password = {"raven"};
+    GameObject* content = make("Panel", true, root);
+    pw->userTypedText = make("Field", true, content)->addComponent<InputField>();
+    frames(1);
+    pw->OpenKeyBoard();
+    ASSERT_TRUE(ScreenKeyboard::visible());
+    ASSERT_EQ(pw->KeyboardInput, ScreenKeyboard::instance());
+    if (r.right) {
+      pw->userTypedText->setText("raven");
+      pw->compareStringFunction();
+      EXPECT_FALSE(root->activeSelf());
+    } else {
+      pw->ClosePanel();
+      EXPECT_TRUE(root->activeSelf());   // it keeps its password for the next try
+      EXPECT_FALSE(content->activeSelf());
+    }
+    EXPECT_FALSE(ScreenKeyboard::visible());
+  }
 }
 
 }  // namespace

@@ -57,20 +57,20 @@ def password_panel():
     the lock shows and hides the panel under it."""
     passwords = ["raven", "ashes", "hollow", "wither", "crypt", "1987"]
     field = obj("Field", comps=[
-        rect([0.5, 0.5], [0.5, 0.5], (0, 40), (560, 100)),
-        {"type": "Image", "color": [0.85, 0.82, 0.75, 1]},
-        {"type": "InputField", "characterLimit": 12, "placeholder": "tap to type",
+        rect([0.5, 0.5], [0.5, 0.5], (0, 70), (560, 100)),
+        {"type": "Image", "color": [0.16, 0.12, 0.1, 1]},
+        {"type": "InputField", "characterLimit": 12, "placeholder": "password",
          "onEndEdit": [{"target": ROOT + "/PasswordPanel", "call": "InputFieldScript.compareStringFunction"}]},
         {"type": "Button", "onClick": [{"target": ROOT + "/PasswordPanel", "call": "InputFieldScript.OpenKeyBoard"}]},
     ])
-    confirm = shown(ui_button("ConfirmButton", "OK", [0.5, 0], (-130, 90), (220, 100)))
+    confirm = shown(ui_button("ConfirmButton", "OK", [0.5, 0], (-130, 60), (220, 80)))
     confirm["components"][2]["onClick"] = [{"target": ROOT + "/PasswordPanel", "call": "InputFieldScript.compareStringFunction"}]
-    close = shown(ui_button("CloseButton", "Back", [0.5, 0], (130, 90), (220, 100)))
-    close["components"][2]["onClick"] = [{"target": ROOT + "/PasswordPanel/Panel", "call": "GameObject.SetActive", "arg": False}]
-    panel = backdrop("Panel", [0.5, 0.5], [0.5, 0.5], (0, 120), (760, 520), active=False, children=[
-        ui_text("Title", [0.5, 1], (0, -55), (700, 70), 44, color=(0.95, 0.75, 0.5, 1), text="Password"),
+    close = shown(ui_button("CloseButton", "Back", [0.5, 0], (130, 60), (220, 80)))
+    close["components"][2]["onClick"] = [{"target": ROOT + "/PasswordPanel", "call": "InputFieldScript.ClosePanel"}]
+    # High on the screen: the on-screen keyboard takes the lower half.
+    panel = backdrop("Panel", [0.5, 0.5], [0.5, 0.5], (0, 210), (760, 360), active=False, children=[
         field,
-        ui_text("Message", [0.5, 0.5], (0, -50), (700, 60), 36, color=(0.95, 0.3, 0.25, 1)),
+        ui_text("Message", [0.5, 0.5], (0, -25), (700, 50), 36, color=(0.95, 0.3, 0.25, 1)),
         confirm, close,
     ])
     return obj("PasswordPanel", comps=[

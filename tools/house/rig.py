@@ -87,7 +87,8 @@ def hud_template():
         ui_button("FireButton", "Fire", right, (-170, 280), keys=["gamepad_rt", "space"]),
         ui_button("DrinkButton", "Drink", right, (-410, 280), keys=["gamepad_lb", "r"]),
         ui_button("EnterButton", "Enter", right, (-410, 700), keys=["gamepad_y", "v"]),
-        ui_button("FinalDoorOpenButton", "Leave", [0.5, 0], (0, 300), (320, 120), keys=["gamepad_start", "return"]),
+        # Not Return: that confirms the password, and the third lock's button would take it at once.
+        ui_button("FinalDoorOpenButton", "Leave", [0.5, 0], (0, 300), (320, 120), keys=["gamepad_start", "l"]),
     ]
     controls = obj("PlayerControls", comps=[rect([0, 0], [1, 1]), {"type": "CanvasGroup"}], children=[
         # First, so every control placed later lies over it.
