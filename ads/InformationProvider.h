@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/registry.h"
 
 namespace bz {
 class Sprite;
@@ -19,6 +20,7 @@ struct AppInfo {
   std::string moreFunLink;
   std::string privacyPolicyLink;
 };
+BZ_RECORD_TYPE(AppInfo)
 
 // Provides the store, more-games and privacy-policy links; the record stays set after the
 // provider's scene has gone, so the link operations work from later scenes.

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/app/app.h"
 #include "platform/core/log.h"
 #include "platform/data/scene_manager.h"

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "enemies/cross_.h"
 #include "interaction/PlayerHealthScript.h"
 #include "platform/anim/animator.h"

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/registry.h"
+
 namespace bz {
 class AudioClip;
 class CanvasGroup;
@@ -18,21 +20,25 @@ struct Player_Attributes {
   bz::GameObject* PlayerObject = nullptr;
   bz::CanvasGroup* PlayerControls = nullptr;
 };
+BZ_RECORD_TYPE(Player_Attributes)
 
 struct PlayerSpawn {
   int32_t PlayerIndex = 0;
   bz::Transform* SpawnPoint = nullptr;
 };
+BZ_RECORD_TYPE(PlayerSpawn)
 
 struct ItemSpawner {
   bz::GameObject* Item = nullptr;
   bz::Transform* SpawnPoint = nullptr;
 };
+BZ_RECORD_TYPE(ItemSpawner)
 
 struct Objectives_Info {
   bz::GameObject* FinishPoint = nullptr;
   std::string Instruction;
 };
+BZ_RECORD_TYPE(Objectives_Info)
 
 enum class RewardTypes : int32_t { Coins = 0, Other = 1 };
 
@@ -40,6 +46,7 @@ struct Reward_Info {
   RewardTypes RewardType = RewardTypes::Coins;
   int32_t RewardAmount = 0;
 };
+BZ_RECORD_TYPE(Reward_Info)
 
 // Percent of the time limit still left, both bounds inclusive.
 struct Reward_Data {
@@ -47,6 +54,7 @@ struct Reward_Data {
   int32_t MaxTime = 0;
   std::vector<Reward_Info> RewardInfo;
 };
+BZ_RECORD_TYPE(Reward_Data)
 
 struct Level_Data {
   bz::GameObject* LevelObject = nullptr;
@@ -61,6 +69,7 @@ struct Level_Data {
   bool GiveReward = false;
   std::vector<Reward_Data> RewardLevels;
 };
+BZ_RECORD_TYPE(Level_Data)
 
 struct Game_Dialogues {
   bz::GameObject* LevelComplete = nullptr;
@@ -76,6 +85,7 @@ struct Game_Dialogues {
   bz::Text* Timer_txt = nullptr;
   bz::Text* InstructionText = nullptr;
 };
+BZ_RECORD_TYPE(Game_Dialogues)
 
 struct SFX_Objects {
   std::vector<bz::GameObject*> BGMusicLoops;
@@ -83,8 +93,10 @@ struct SFX_Objects {
   bz::AudioClip* LevelFailedSFX = nullptr;
   bz::GameObject* CountDown = nullptr;   // plays the countdown sound while shown
 };
+BZ_RECORD_TYPE(SFX_Objects)
 
 struct GameOver {
   bz::Sprite* Icon = nullptr;
   std::string Reason;
 };
+BZ_RECORD_TYPE(GameOver)

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/app/app.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"

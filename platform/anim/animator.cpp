@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
+#include "platform/data/field_json.h"
 
 namespace bz {
 

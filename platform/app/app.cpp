@@ -8,6 +8,8 @@
 #include <fstream>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/app/files.h"
 #include "platform/core/log.h"
 

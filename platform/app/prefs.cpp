@@ -3,6 +3,8 @@
 #include <map>
 #include <variant>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/app/files.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"

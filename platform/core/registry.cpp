@@ -1,7 +1,5 @@
 #include "platform/core/registry.h"
 
-#include <cstdio>
-
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 
@@ -18,12 +16,12 @@ std::map<std::type_index, std::unique_ptr<RecordInfo>>& records() {
 }
 }  // namespace
 
-const std::string* EnumInfo::nameOf(int v) const {
+const std::string* EnumInfo::nameOf(int64_t v) const {
   for (auto& [n, x] : values)
     if (x == v) return &n;
   return nullptr;
 }
-bool EnumInfo::valueOf(std::string_view name, int& out) const {
+bool EnumInfo::valueOf(std::string_view name, int64_t& out) const {
   for (auto& [n, x] : values)
     if (n == name) { out = x; return true; }
   return false;
@@ -43,90 +41,6 @@ void registerRecord(std::type_index t, std::unique_ptr<RecordInfo> info) { recor
 const RecordInfo* findRecord(std::type_index t) {
   auto it = records().find(t);
   return it == records().end() ? nullptr : it->second.get();
-}
-
-bool readRecord(const RecordInfo& info, void* obj, const Json& j, LoadContext& ctx) {
-  if (!j.is_object()) return ctx.fault("expected an object for " + info.name);
-  bool ok = true;
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const FieldInfo* f = info.field(it.key());
-    if (!f) {
-      auto scope = ctx.field(it.key());
-      ok = ctx.fault("unknown field of " + info.name) && ok;
-      continue;
-    }
-    ok = f->read(obj, it.value(), ctx) && ok;
-  }
-  return ok;
-}
-
-Json writeRecord(const RecordInfo& info, const void* obj) {
-  Json o = Json::object();
-  for (auto& f : info.fields) o[f.name] = f.write(obj);
-  return o;
-}
-
-bool readFloats(const Json& j, float* out, int n, LoadContext& ctx) {
-  if (!j.is_array() || int(j.size()) != n) return ctx.fault("expected " + std::to_string(n) + " numbers");
-  for (int i = 0; i < n; ++i) {
-    if (!j[size_t(i)].is_number()) return ctx.fault("expected " + std::to_string(n) + " numbers");
-    out[i] = j[size_t(i)].get<float>();
-  }
-  return true;
-}
-
-bool Codec<Color>::read(const Json& j, Color& v, LoadContext& ctx) {
-  if (j.is_string()) {
-    const std::string s = j.get<std::string>();
-    unsigned r = 0, g = 0, b = 0, a = 255;
-    if ((s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
-        (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4)) {
-      v = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
-      return true;
-    }
-    return ctx.fault("expected a colour \"#rrggbb\" or [r, g, b, a]");
-  }
-  if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-    float f[4] = {1, 1, 1, 1};
-    for (size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) return ctx.fault("expected colour numbers");
-      f[i] = j[i].get<float>();
-    }
-    v = {f[0], f[1], f[2], f[3]};
-    return true;
-  }
-  return ctx.fault("expected a colour \"#rrggbb\" or [r, g, b, a]");
-}
-
-Json Codec<GameObject*>::write(GameObject* const& v) {
-  if (!v) return nullptr;
-  return v->path();
-}
-
-bool Codec<Value>::read(const Json& j, Value& v, LoadContext& ctx) {
-  if (j.is_null()) { v = std::monostate{}; return true; }
-  if (j.is_boolean()) { v = j.get<bool>(); return true; }
-  if (j.is_number_integer()) { v = j.get<int>(); return true; }
-  if (j.is_number()) { v = j.get<float>(); return true; }
-  if (j.is_string()) { v = j.get<std::string>(); return true; }
-  if (j.is_object() && j.contains("object")) {
-    GameObject* o = nullptr;
-    if (!Codec<GameObject*>::read(j["object"], o, ctx)) return false;
-    v = o;
-    return true;
-  }
-  return ctx.fault("expected an int, float, bool, string or {\"object\": PATH}");
-}
-
-Json Codec<Value>::write(const Value& v) {
-  switch (v.index()) {
-    case 1: return std::get<int>(v);
-    case 2: return std::get<float>(v);
-    case 3: return std::get<bool>(v);
-    case 4: return std::get<std::string>(v);
-    case 5: return Json{{"object", Codec<GameObject*>::write(std::get<GameObject*>(v))}};
-    default: return nullptr;
-  }
 }
 
 const char* argKindName(ArgKind k) {

@@ -1,8 +1,8 @@
 #pragma once
-// Field and operation registry: one registration per component type serves the scene
-// loader, UI bindings, animation events, timed calls by name, the validator and the dump.
+// The type registry: one registration per component type serves the scene loader, UI
+// bindings, animation events, timed calls by name, the validator and the dump.
 //
-//   // door_rotation_lite.cpp
+//   // DoorRotationLite.cpp
 //   BZ_COMPONENT(DoorRotationLite) {
 //     t.field("InitialAngle", &DoorRotationLite::InitialAngle);
 //     t.field("Side", &DoorRotationLite::Side);            // enum registered with BZ_ENUM
@@ -11,8 +11,13 @@
 //     t.op("Move", &DoorRotationLite::Move);               // returning bz::Routine: starts it
 //   }
 //   BZ_ENUM(Side, {{"Left", Side::Left}, {"Right", Side::Right}});
-//   BZ_RECORD(Level_Data) { t.field("LevelObject", &Level_Data::LevelObject); }
-#include <cmath>
+//   BZ_RECORD(Level_Data) { t.field("LevelObject", &Level_Data::LevelObject); }   // needs BZ_RECORD_TYPE
+//
+// A field is described by its FieldType: what kind of value it holds and how to reach it, so
+// the JSON readers and writers (platform/data/field_json.h) can fill and show any registered
+// field without this header, or any component, knowing JSON.
+#include <concepts>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
@@ -21,39 +26,207 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/core/assets.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/core/value.h"
-#include "platform/core/assets.h"
-#include "platform/data/load_context.h"
 
 namespace bz {
 
-using Json = nlohmann::json;
+// ---- field types ---------------------------------------------------------------------------
+enum class FieldKind : uint8_t {
+  Bool, Int, Float, String, Vec2, Vec3, Vec4, Quat, Color, Value,
+  Enum,        // an enum registered with BZ_ENUM: by name or registered number
+  Object,      // GameObject*: an object path
+  Transform,   // Transform*: the path of its object
+  Component,   // a component pointer: the path of the object that carries it
+  Asset,       // an asset pointer: the asset's name
+  List,        // std::vector of any of these
+  Record,      // a nested record registered with BZ_RECORD
+};
 
-// ---- codecs: how a field type reads from and writes to scene data --------------------------
-template <class T, class Enable = void> struct Codec;
+struct FieldType {
+  FieldKind kind = FieldKind::Bool;
+  const char* name = "";                 // shown by tools and in faults: "int", "vec3", "event" ...
+  std::type_index type = typeid(void);   // enums, records, components and assets: their C++ type
+  // Int and Enum: the stored integer widened to 64 bits, and the range the C++ type holds.
+  int64_t minInt = 0;
+  uint64_t maxInt = 0;
+  int64_t (*getInt)(const void*) = nullptr;
+  void (*setInt)(void*, int64_t) = nullptr;
+  // Float: float or double, and the largest magnitude it holds.
+  double maxFloat = 0;
+  double (*getFloat)(const void*) = nullptr;
+  void (*setFloat)(void*, double) = nullptr;
+  // Component: the component of this type on an object, and the pointer the field holds.
+  Component* (*findOn)(GameObject*) = nullptr;
+  Component* (*getComponent)(const void*) = nullptr;
+  void (*setComponent)(void*, Component*) = nullptr;
+  // Asset: its kind ("clip"), the table lookup by name, and the pointer the field holds.
+  const char* assetKind = nullptr;
+  Asset* (*findAsset)(std::string_view) = nullptr;
+  Asset* (*getAsset)(const void*) = nullptr;
+  void (*setAsset)(void*, Asset*) = nullptr;
+  // List: the element type; resize empties the list first, so every element starts default.
+  const FieldType* element = nullptr;
+  size_t (*size)(const void*) = nullptr;
+  void (*resize)(void*, size_t) = nullptr;
+  void* (*at)(void*, size_t) = nullptr;
+};
+
+// How a C++ type is described. Specialise it for a class whose scene form is one of the
+// kinds above (the UI events are lists of bindings); a class that is neither a known type nor
+// a record marked with BZ_RECORD_TYPE is refused at compile time.
+template <class T, class Enable = void> struct FieldTypeOf {
+  static_assert(sizeof(T) == 0,
+                "not a field type: mark a record with BZ_RECORD_TYPE beside its declaration, or specialise FieldTypeOf");
+};
+// One description per type, built on first use.
+template <class T> const FieldType& fieldType() {
+  static const FieldType t = FieldTypeOf<T>::make();
+  return t;
+}
+
+// A record type opts in with BZ_RECORD_TYPE(R) in its own namespace, beside its declaration;
+// its fields are then registered once with BZ_RECORD(R) in a source file.
+template <class T>
+concept MarkedRecord = std::is_class_v<T> && requires(const T* p) {
+  { bzIsRecord(p) } -> std::same_as<bool>;
+};
+#define BZ_RECORD_TYPE(R) [[maybe_unused]] inline constexpr bool bzIsRecord(const R*) { return true; }
+
+namespace field_types {
+template <FieldKind K> FieldType plain(const char* name) {
+  FieldType t;
+  t.kind = K;
+  t.name = name;
+  return t;
+}
+template <class I> FieldType integer(FieldKind kind, const char* name, std::type_index type) {
+  using Stored = typename std::conditional_t<std::is_enum_v<I>, std::underlying_type<I>, std::type_identity<I>>::type;
+  FieldType t;
+  t.kind = kind;
+  t.name = name;
+  t.type = type;
+  t.minInt = int64_t(std::numeric_limits<Stored>::min());
+  t.maxInt = uint64_t(std::numeric_limits<Stored>::max());
+  t.getInt = [](const void* p) { return int64_t(*static_cast<const I*>(p)); };
+  t.setInt = [](void* p, int64_t v) { *static_cast<I*>(p) = static_cast<I>(static_cast<Stored>(v)); };
+  return t;
+}
+template <class V> FieldType list(const char* name) {
+  FieldType t;
+  t.kind = FieldKind::List;
+  t.name = name;
+  t.element = &fieldType<typename V::value_type>();
+  t.size = [](const void* p) { return static_cast<const V*>(p)->size(); };
+  t.resize = [](void* p, size_t n) {
+    auto* v = static_cast<V*>(p);
+    v->clear();
+    v->resize(n);
+  };
+  t.at = [](void* p, size_t i) -> void* { return &(*static_cast<V*>(p))[i]; };
+  return t;
+}
+// A class shown as one of its list members (`member` is e.g. &OpEvent::bindings).
+template <auto Member, class Owner, class V> FieldType listMember(V Owner::*, const char* name) {
+  FieldType t = list<V>(name);
+  t.size = [](const void* p) { return (static_cast<const Owner*>(p)->*Member).size(); };
+  t.resize = [](void* p, size_t n) {
+    V& v = static_cast<Owner*>(p)->*Member;
+    v.clear();
+    v.resize(n);
+  };
+  t.at = [](void* p, size_t i) -> void* { return &(static_cast<Owner*>(p)->*Member)[i]; };
+  return t;
+}
+}  // namespace field_types
+
+template <> struct FieldTypeOf<bool> { static FieldType make() { return field_types::plain<FieldKind::Bool>("bool"); } };
+template <> struct FieldTypeOf<std::string> { static FieldType make() { return field_types::plain<FieldKind::String>("string"); } };
+template <> struct FieldTypeOf<Vec2> { static FieldType make() { return field_types::plain<FieldKind::Vec2>("vec2"); } };
+template <> struct FieldTypeOf<Vec3> { static FieldType make() { return field_types::plain<FieldKind::Vec3>("vec3"); } };
+template <> struct FieldTypeOf<Vec4> { static FieldType make() { return field_types::plain<FieldKind::Vec4>("vec4"); } };
+// Rotations are written as Euler degrees [x, y, z].
+template <> struct FieldTypeOf<Quat> { static FieldType make() { return field_types::plain<FieldKind::Quat>("rotation"); } };
+// Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
+template <> struct FieldTypeOf<Color> { static FieldType make() { return field_types::plain<FieldKind::Color>("color"); } };
+// A single operation argument.
+template <> struct FieldTypeOf<Value> { static FieldType make() { return field_types::plain<FieldKind::Value>("value"); } };
+// Object references: a scene path ("House/Hall/MainDoor"); null or "" for none.
+template <> struct FieldTypeOf<GameObject*> { static FieldType make() { return field_types::plain<FieldKind::Object>("object"); } };
+template <> struct FieldTypeOf<Transform*> { static FieldType make() { return field_types::plain<FieldKind::Transform>("transform"); } };
+
+template <class I> struct FieldTypeOf<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
+  static FieldType make() { return field_types::integer<I>(FieldKind::Int, "int", typeid(I)); }
+};
+template <class F> struct FieldTypeOf<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+  static FieldType make() {
+    FieldType t = field_types::plain<FieldKind::Float>("float");
+    t.maxFloat = double(std::numeric_limits<F>::max());
+    t.getFloat = [](const void* p) { return double(*static_cast<const F*>(p)); };
+    t.setFloat = [](void* p, double v) { *static_cast<F*>(p) = F(v); };
+    return t;
+  }
+};
+template <class E> struct FieldTypeOf<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static FieldType make() { return field_types::integer<E>(FieldKind::Enum, "enum", typeid(E)); }
+};
+// Component references: the path of the object that carries the component
+// ("Player", or "Player#PlayerHealthScript" to be explicit).
+template <class C> struct FieldTypeOf<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+  static FieldType make() {
+    FieldType t = field_types::plain<FieldKind::Component>("component");
+    t.type = typeid(C);
+    t.findOn = [](GameObject* o) -> Component* { return o->getComponent<C>(); };
+    t.getComponent = [](const void* p) -> Component* { return *static_cast<C* const*>(p); };
+    t.setComponent = [](void* p, Component* c) { *static_cast<C**>(p) = static_cast<C*>(c); };
+    return t;
+  }
+};
+// Asset references by name (clips, materials, pictures, templates, fonts).
+template <class A> struct FieldTypeOf<A*, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
+  static FieldType make() {
+    FieldType t = field_types::plain<FieldKind::Asset>(A::kAssetKind);
+    t.type = typeid(A);
+    t.assetKind = A::kAssetKind;
+    t.findAsset = [](std::string_view n) -> Asset* { return Assets::find<A>(n); };
+    t.getAsset = [](const void* p) -> Asset* { return *static_cast<A* const*>(p); };
+    t.setAsset = [](void* p, Asset* a) { *static_cast<A**>(p) = static_cast<A*>(a); };
+    return t;
+  }
+};
+template <class T, class Alloc> struct FieldTypeOf<std::vector<T, Alloc>> {
+  static FieldType make() { return field_types::list<std::vector<T, Alloc>>("list"); }
+};
+template <MarkedRecord R> struct FieldTypeOf<R> {
+  static FieldType make() {
+    FieldType t = field_types::plain<FieldKind::Record>("record");
+    t.type = typeid(R);
+    return t;
+  }
+};
+
+// ---- fields, enums and records -------------------------------------------------------------
+struct FieldInfo {
+  std::string name;
+  const FieldType* type = nullptr;
+  // The field inside its owner: a Component* for component types, the record for records.
+  std::function<void*(void* owner)> locate;
+};
 
 struct EnumInfo {
   std::string typeName;
-  std::vector<std::pair<std::string, int>> values;
-  const std::string* nameOf(int v) const;
-  bool valueOf(std::string_view name, int& out) const;
+  std::vector<std::pair<std::string, int64_t>> values;
+  const std::string* nameOf(int64_t v) const;
+  bool valueOf(std::string_view name, int64_t& out) const;
 };
 void registerEnum(std::type_index t, EnumInfo info);
 const EnumInfo* findEnum(std::type_index t);
-
-struct FieldInfo {
-  std::string name;
-  std::string typeName;
-  std::function<bool(void* obj, const Json& j, LoadContext& ctx)> read;
-  std::function<Json(const void* obj)> write;
-};
 
 struct RecordInfo {
   std::string name;
@@ -62,191 +235,6 @@ struct RecordInfo {
 };
 void registerRecord(std::type_index t, std::unique_ptr<RecordInfo> info);
 const RecordInfo* findRecord(std::type_index t);
-// Reads/writes every registered field of a record object.
-bool readRecord(const RecordInfo& info, void* obj, const Json& j, LoadContext& ctx);
-Json writeRecord(const RecordInfo& info, const void* obj);
-
-template <class T> struct IsVector : std::false_type {};
-template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
-
-template <> struct Codec<bool> {
-  static bool read(const Json& j, bool& v, LoadContext& ctx) {
-    if (j.is_boolean()) { v = j.get<bool>(); return true; }
-    if (j.is_number_integer()) { v = j.get<int>() != 0; return true; }
-    return ctx.fault("expected a bool");
-  }
-  static Json write(const bool& v) { return v; }
-  static const char* name() { return "bool"; }
-};
-template <class T> struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
-  static bool read(const Json& j, T& v, LoadContext& ctx) {
-    if (!j.is_number()) return ctx.fault("expected a number");
-    if constexpr (std::is_integral_v<T>) {
-      if (!j.is_number_integer()) return ctx.fault("expected an integer");
-      const bool fits = j.is_number_unsigned()
-                            ? j.get<uint64_t>() <= uint64_t(std::numeric_limits<T>::max())
-                            : j.get<int64_t>() >= int64_t(std::numeric_limits<T>::min()) &&
-                                  (std::is_unsigned_v<T> ? j.get<int64_t>() >= 0 : j.get<int64_t>() <= int64_t(std::numeric_limits<T>::max()));
-      if (!fits) return ctx.fault("number out of range");
-    } else {
-      const double d = j.get<double>();
-      if (!std::isfinite(d) || std::abs(d) > double(std::numeric_limits<T>::max())) return ctx.fault("number out of range");
-    }
-    v = j.get<T>();
-    return true;
-  }
-  static Json write(const T& v) { return v; }
-  static const char* name() { return std::is_integral_v<T> ? "int" : "float"; }
-};
-template <> struct Codec<std::string> {
-  static bool read(const Json& j, std::string& v, LoadContext& ctx) {
-    if (!j.is_string()) return ctx.fault("expected a string");
-    v = j.get<std::string>();
-    return true;
-  }
-  static Json write(const std::string& v) { return v; }
-  static const char* name() { return "string"; }
-};
-bool readFloats(const Json& j, float* out, int n, LoadContext& ctx);
-template <> struct Codec<Vec2> {
-  static bool read(const Json& j, Vec2& v, LoadContext& ctx) { return readFloats(j, &v.x, 2, ctx); }
-  static Json write(const Vec2& v) { return Json::array({v.x, v.y}); }
-  static const char* name() { return "vec2"; }
-};
-template <> struct Codec<Vec3> {
-  static bool read(const Json& j, Vec3& v, LoadContext& ctx) { return readFloats(j, &v.x, 3, ctx); }
-  static Json write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
-  static const char* name() { return "vec3"; }
-};
-template <> struct Codec<Vec4> {
-  static bool read(const Json& j, Vec4& v, LoadContext& ctx) { return readFloats(j, &v.x, 4, ctx); }
-  static Json write(const Vec4& v) { return Json::array({v.x, v.y, v.z, v.w}); }
-  static const char* name() { return "vec4"; }
-};
-// Rotations are written as Euler degrees [x, y, z].
-template <> struct Codec<Quat> {
-  static bool read(const Json& j, Quat& v, LoadContext& ctx) {
-    Vec3 e;
-    if (!readFloats(j, &e.x, 3, ctx)) return false;
-    v = quatFromEuler(e);
-    return true;
-  }
-  static Json write(const Quat& v) { return Codec<Vec3>::write(eulerFromQuat(v)); }
-  static const char* name() { return "rotation"; }
-};
-// Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
-template <> struct Codec<Color> {
-  static bool read(const Json& j, Color& v, LoadContext& ctx);
-  static Json write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
-  static const char* name() { return "color"; }
-};
-template <class E> struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
-  static bool read(const Json& j, E& v, LoadContext& ctx) {
-    const EnumInfo* info = findEnum(typeid(E));
-    if (j.is_number_integer()) { v = static_cast<E>(j.get<int>()); return true; }
-    if (j.is_string() && info) {
-      int x;
-      if (info->valueOf(j.get<std::string>(), x)) { v = static_cast<E>(x); return true; }
-      return ctx.fault("unknown value \"" + j.get<std::string>() + "\" of " + info->typeName);
-    }
-    return ctx.fault("expected an enum name or number");
-  }
-  static Json write(const E& v) {
-    const EnumInfo* info = findEnum(typeid(E));
-    if (info) if (auto* n = info->nameOf(static_cast<int>(v))) return *n;
-    return static_cast<int>(v);
-  }
-  static const char* name() { return "enum"; }
-};
-// Object references: a scene path ("House/Hall/MainDoor"); null or "" for none.
-template <> struct Codec<GameObject*> {
-  static bool read(const Json& j, GameObject*& v, LoadContext& ctx) {
-    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) { v = nullptr; return true; }
-    if (!j.is_string()) return ctx.fault("expected an object path");
-    v = ctx.resolveObject(j.get<std::string>());
-    return v != nullptr || ctx.fault("no object at \"" + j.get<std::string>() + "\"");
-  }
-  static Json write(GameObject* const& v);
-  static const char* name() { return "object"; }
-};
-template <> struct Codec<Transform*> {
-  static bool read(const Json& j, Transform*& v, LoadContext& ctx) {
-    GameObject* o = nullptr;
-    if (!Codec<GameObject*>::read(j, o, ctx)) return false;
-    v = o ? &o->transform() : nullptr;
-    return true;
-  }
-  static Json write(Transform* const& v) { return Codec<GameObject*>::write(v ? v->gameObject() : nullptr); }
-  static const char* name() { return "transform"; }
-};
-// Component references: the path of the object that carries the component
-// ("Player" or "Player#PlayerHealthScript" to be explicit).
-template <class C> struct Codec<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
-  static bool read(const Json& j, C*& v, LoadContext& ctx) {
-    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) { v = nullptr; return true; }
-    if (!j.is_string()) return ctx.fault("expected an object path");
-    std::string p = j.get<std::string>();
-    if (auto hash = p.find('#'); hash != std::string::npos) p.resize(hash);
-    GameObject* o = ctx.resolveObject(p);
-    if (!o) return ctx.fault("no object at \"" + p + "\"");
-    v = o->getComponent<C>();
-    return v != nullptr || ctx.fault("object \"" + p + "\" has no such component");
-  }
-  static Json write(C* const& v) { return Codec<GameObject*>::write(v ? v->gameObject() : nullptr); }
-  static const char* name() { return "component"; }
-};
-// Asset references by name (clips, materials, pictures, templates, fonts).
-template <class A> struct Codec<A*, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
-  static bool read(const Json& j, A*& v, LoadContext& ctx) {
-    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) { v = nullptr; return true; }
-    if (!j.is_string()) return ctx.fault("expected an asset name");
-    v = Assets::find<A>(j.get<std::string>());
-    return v != nullptr || ctx.fault("no " + std::string(A::kAssetKind) + " asset \"" + j.get<std::string>() + "\"");
-  }
-  static Json write(A* const& v) { return v ? Json(v->name) : Json(nullptr); }
-  static const char* name() { return A::kAssetKind; }
-};
-template <class T> struct Codec<std::vector<T>> {
-  static bool read(const Json& j, std::vector<T>& v, LoadContext& ctx) {
-    if (!j.is_array()) return ctx.fault("expected a list");
-    v.clear();
-    v.resize(j.size());
-    bool ok = true;
-    for (size_t i = 0; i < j.size(); ++i) {
-      auto scope = ctx.index(i);
-      ok = Codec<T>::read(j[i], v[i], ctx) && ok;
-    }
-    return ok;
-  }
-  static Json write(const std::vector<T>& v) {
-    Json a = Json::array();
-    for (const auto& x : v) a.push_back(Codec<T>::write(x));
-    return a;
-  }
-  static const char* name() { return "list"; }
-};
-// Nested records registered with BZ_RECORD.
-template <class R> struct Codec<R, std::enable_if_t<std::is_class_v<R> && !IsVector<R>::value && !std::is_same_v<R, std::string> &&
-                                                  !std::is_same_v<R, Color> && !std::is_same_v<R, Vec2> &&
-                                                  !std::is_same_v<R, Vec3> && !std::is_same_v<R, Vec4> &&
-                                                  !std::is_same_v<R, Quat> && !std::is_same_v<R, Value>>> {
-  static bool read(const Json& j, R& v, LoadContext& ctx) {
-    const RecordInfo* info = findRecord(typeid(R));
-    if (!info) return ctx.fault("record type is not registered");
-    return readRecord(*info, &v, j, ctx);
-  }
-  static Json write(const R& v) {
-    const RecordInfo* info = findRecord(typeid(R));
-    return info ? writeRecord(*info, &v) : Json(nullptr);
-  }
-  static const char* name() { return "record"; }
-};
-// A single operation argument.
-template <> struct Codec<Value> {
-  static bool read(const Json& j, Value& v, LoadContext& ctx);
-  static Json write(const Value& v);
-  static const char* name() { return "value"; }
-};
 
 // ---- operations callable by name -----------------------------------------------------------
 enum class ArgKind { None, Int, Float, Bool, String, Object };
@@ -260,6 +248,14 @@ struct OpInfo {
 // Converts a Value to the kind an operation takes (int<->float, "" for none); false if impossible.
 bool coerceValue(const Value& in, ArgKind kind, Value& out);
 const char* argKindName(ArgKind k);
+template <class P> constexpr ArgKind argKindOf() {
+  if constexpr (std::is_same_v<P, int>) return ArgKind::Int;
+  else if constexpr (std::is_same_v<P, float>) return ArgKind::Float;
+  else if constexpr (std::is_same_v<P, bool>) return ArgKind::Bool;
+  else if constexpr (std::is_same_v<P, std::string>) return ArgKind::String;
+  else if constexpr (std::is_same_v<P, GameObject*>) return ArgKind::Object;
+  else static_assert(sizeof(P) == 0, "operation argument must be int, float, bool, std::string or GameObject*");
+}
 
 // ---- component types -----------------------------------------------------------------------
 class TypeInfo {
@@ -285,36 +281,23 @@ class TypeRegistry {
   const TypeInfo* find(std::string_view name) const;
   const TypeInfo* find(std::type_index type) const;
   const std::vector<std::unique_ptr<TypeInfo>>& all() const { return types_; }
-  // Resolves base links after static registration (called once by the World).
+  // Base links are resolved after static registration (called once by the World).
+  void setBase(TypeInfo* t, std::type_index base) { pendingBases_.push_back({t, base}); }
   void link();
+
  private:
   std::vector<std::unique_ptr<TypeInfo>> types_;
   std::map<std::string, TypeInfo*, std::less<>> byName_;
   std::map<std::type_index, TypeInfo*> byType_;
   std::vector<std::pair<TypeInfo*, std::type_index>> pendingBases_;
-  friend class TypeBuilderBase;
- public:
-  void setBase(TypeInfo* t, std::type_index base) { pendingBases_.push_back({t, base}); }
 };
-
-template <class Owner> FieldInfo makeField(std::string name, auto Owner::*member) {
-  using F = std::remove_cvref_t<decltype(std::declval<Owner&>().*member)>;
-  FieldInfo f;
-  f.name = std::move(name);
-  f.typeName = Codec<F>::name();
-  f.read = [member, n = f.name](void* obj, const Json& j, LoadContext& ctx) {
-    auto scope = ctx.field(n);
-    return Codec<F>::read(j, static_cast<Owner*>(obj)->*member, ctx);
-  };
-  f.write = [member](const void* obj) { return Codec<F>::write(static_cast<const Owner*>(obj)->*member); };
-  return f;
-}
 
 template <class T> class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
   template <class M> TypeBuilder& field(std::string name, M T::*member) {
-    info_.fields.push_back(makeField<T>(std::move(name), member));
+    info_.fields.push_back({std::move(name), &fieldType<std::remove_cv_t<M>>(),
+                            [member](void* owner) -> void* { return &(static_cast<T*>(static_cast<Component*>(owner))->*member); }});
     return *this;
   }
   // Fields and operations of a registered base component class are inherited.
@@ -322,32 +305,7 @@ template <class T> class TypeBuilder {
     TypeRegistry::get().setBase(&info_, typeid(B));
     return *this;
   }
-  template <class R> TypeBuilder& op(std::string name, R (T::*fn)()) { return add0<R>(std::move(name), fn); }
-  template <class R, class A> TypeBuilder& op(std::string name, R (T::*fn)(A)) {
-    using P = std::remove_cvref_t<A>;
-    OpInfo o;
-    o.name = name;
-    o.isRoutine = std::is_same_v<R, Routine>;
-    if constexpr (std::is_same_v<P, int>) o.arg = ArgKind::Int;
-    else if constexpr (std::is_same_v<P, float>) o.arg = ArgKind::Float;
-    else if constexpr (std::is_same_v<P, bool>) o.arg = ArgKind::Bool;
-    else if constexpr (std::is_same_v<P, std::string>) o.arg = ArgKind::String;
-    else if constexpr (std::is_same_v<P, GameObject*>) o.arg = ArgKind::Object;
-    else static_assert(sizeof(P) == 0, "operation argument must be int, float, bool, std::string or GameObject*");
-    ArgKind kind = o.arg;
-    o.call = [fn, kind](Component* c, const Value& in) {
-      Value v;
-      if (!coerceValue(in, kind, v)) return false;
-      T* self = static_cast<T*>(c);
-      if constexpr (std::is_same_v<R, Routine>) c->startCoroutine((self->*fn)(std::get<P>(v)));
-      else (self->*fn)(std::get<P>(v));
-      return true;
-    };
-    info_.ops[name] = std::move(o);
-    return *this;
-  }
- private:
-  template <class R> TypeBuilder& add0(std::string name, R (T::*fn)()) {
+  template <class R> TypeBuilder& op(std::string name, R (T::*fn)()) {
     OpInfo o;
     o.name = name;
     o.isRoutine = std::is_same_v<R, Routine>;
@@ -360,6 +318,25 @@ template <class T> class TypeBuilder {
     info_.ops[name] = std::move(o);
     return *this;
   }
+  template <class R, class A> TypeBuilder& op(std::string name, R (T::*fn)(A)) {
+    using P = std::remove_cvref_t<A>;
+    OpInfo o;
+    o.name = name;
+    o.isRoutine = std::is_same_v<R, Routine>;
+    o.arg = argKindOf<P>();
+    o.call = [fn](Component* c, const Value& in) {
+      Value v;
+      if (!coerceValue(in, argKindOf<P>(), v)) return false;
+      T* self = static_cast<T*>(c);
+      if constexpr (std::is_same_v<R, Routine>) c->startCoroutine((self->*fn)(std::get<P>(v)));
+      else (self->*fn)(std::get<P>(v));
+      return true;
+    };
+    info_.ops[name] = std::move(o);
+    return *this;
+  }
+
+ private:
   TypeInfo& info_;
 };
 
@@ -367,9 +344,11 @@ template <class R> class RecordBuilder {
  public:
   explicit RecordBuilder(RecordInfo& info) : info_(info) {}
   template <class M> RecordBuilder& field(std::string name, M R::*member) {
-    info_.fields.push_back(makeField<R>(std::move(name), member));
+    info_.fields.push_back({std::move(name), &fieldType<std::remove_cv_t<M>>(),
+                            [member](void* owner) -> void* { return &(static_cast<R*>(owner)->*member); }});
     return *this;
   }
+
  private:
   RecordInfo& info_;
 };
@@ -386,6 +365,7 @@ template <class T> struct ComponentRegistrar {
   }
 };
 template <class R> struct RecordRegistrar {
+  static_assert(MarkedRecord<R>, "mark the record with BZ_RECORD_TYPE beside its declaration");
   RecordRegistrar(const char* name, void (*fill)(RecordBuilder<R>&)) {
     auto info = std::make_unique<RecordInfo>();
     info->name = name;
@@ -398,7 +378,7 @@ struct EnumRegistrar {
   template <class E> EnumRegistrar(E*, const char* name, std::initializer_list<std::pair<const char*, E>> values) {
     EnumInfo info;
     info.typeName = name;
-    for (auto& [n, v] : values) info.values.push_back({n, static_cast<int>(v)});
+    for (auto& [n, v] : values) info.values.push_back({n, int64_t(v)});
     registerEnum(typeid(E), std::move(info));
   }
 };

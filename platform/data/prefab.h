@@ -1,7 +1,8 @@
 #pragma once
+#include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/assets.h"
 #include "platform/core/math.h"
@@ -15,8 +16,16 @@ class Transform;
 class Prefab : public Asset {
  public:
   static constexpr const char* kAssetKind = "prefab";
-  nlohmann::json root;
+  Prefab();
+  explicit Prefab(const nlohmann::json& root);
+  ~Prefab() override;
   std::string file;
+  const nlohmann::json& root() const { return *root_; }
+  void setRoot(const nlohmann::json& root);
+
+ private:
+  // Held apart so that a component with a template field need not compile the JSON library.
+  std::unique_ptr<nlohmann::json> root_;
 };
 
 // A template's instance under `parent` (or at the scene root), awake at once; nullptr when the

@@ -3,10 +3,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/core/log.h"
-#include "platform/core/world.h"
 #include "platform/core/assets.h"
+#include "platform/core/log.h"
 #include "platform/core/registry.h"
+#include "platform/core/world.h"
+#include "platform/data/field_json.h"
 
 namespace bz {
 
@@ -113,7 +114,7 @@ struct Builder {
         ++prefabDepth;
         const std::string savedFile = ctx.file;
         ctx.file = p->file;
-        o = build(p->root, parent, nullptr);
+        o = build(p->root(), parent, nullptr);
         ctx.file = savedFile;
         --prefabDepth;
         if (o) {
@@ -121,7 +122,7 @@ struct Builder {
           for (auto& pf : pending)
             if (pf.prefabRoot == nullptr && pf.component->gameObject()->transform().isChildOf(&o->transform())) {
               pf.prefabRoot = o;
-              pf.prefabRootName = p->root.value("name", std::string());
+              pf.prefabRootName = p->root().value("name", std::string());
             }
         }
       }
@@ -165,7 +166,7 @@ struct Builder {
           ctx.fault("unknown field");
           continue;
         }
-        f->read(pf.component, it.value(), ctx);
+        readField(*f, pf.component, it.value(), ctx);
       }
     }
     ctx.component.clear();
@@ -246,12 +247,12 @@ bool SceneLoader::loadFile(const std::string& file, std::vector<GameObject*>& ro
 GameObject* SceneLoader::buildPrefab(const Prefab& prefab, Transform* parent) {
   Builder b;
   b.ctx.file = prefab.file.empty() ? "prefab " + prefab.name : prefab.file;
-  GameObject* root = b.build(prefab.root, nullptr, nullptr);
+  GameObject* root = b.build(prefab.root(), nullptr, nullptr);
   if (!root) return nullptr;
   for (auto& pf : b.pending)
     if (!pf.prefabRoot) {
       pf.prefabRoot = root;
-      pf.prefabRootName = prefab.root.value("name", std::string());
+      pf.prefabRootName = prefab.root().value("name", std::string());
     }
   b.applyFields();
   if (parent) root->transform().setParent(parent, false);
@@ -275,7 +276,7 @@ nlohmann::json SceneLoader::serializeObject(const GameObject& obj) {
     nlohmann::json cj;
     cj["type"] = info->name;
     cj["enabled"] = c->enabled();
-    for (const FieldInfo* f : info->allFields()) cj[f->name] = f->write(c.get());
+    for (const FieldInfo* f : info->allFields()) cj[f->name] = writeField(*f, c.get());
     comps.push_back(std::move(cj));
   }
   j["components"] = std::move(comps);
@@ -288,10 +289,12 @@ nlohmann::json SceneLoader::serializeObject(const GameObject& obj) {
 void SceneLoader::installPrefabProvider() {
   Assets::setProvider<Prefab>([](std::string_view name) -> std::unique_ptr<Prefab> {
     if (name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos) return nullptr;
-    auto p = std::make_unique<Prefab>();
-    p->file = assetPath("prefabs/" + std::string(name) + ".json");
+    const std::string file = assetPath("prefabs/" + std::string(name) + ".json");
+    nlohmann::json root;
     std::string err;
-    if (!parseFile(p->file, p->root, err)) return nullptr;
+    if (!parseFile(file, root, err)) return nullptr;
+    auto p = std::make_unique<Prefab>(root);
+    p->file = file;
     return p;
   });
 }

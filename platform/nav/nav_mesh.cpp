@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/app/app.h"
 #include "platform/core/log.h"
 #include "platform/data/scene_manager.h"

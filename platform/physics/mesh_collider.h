@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "platform/core/registry.h"
 #include "platform/physics/collider.h"
 
 class btTriangleIndexVertexArray;
@@ -13,6 +14,7 @@ struct MeshBox {
   Vec3 size{1, 1, 1};
   Vec3 rotation{0, 0, 0};   // Euler degrees
 };
+BZ_RECORD_TYPE(MeshBox)
 
 // A static triangle mesh: `vertices` with `triangles` (three indices each), plus any `boxes`,
 // all in the object's local space offset by `center`. It does not move with a dynamic body.

@@ -3,8 +3,9 @@
 #include <fstream>
 
 #include "platform/core/log.h"
-#include "platform/data/load_context.h"
 #include "platform/core/registry.h"
+#include "platform/data/field_json.h"
+#include "platform/data/load_context.h"
 #include "platform/render/texture.h"
 
 namespace bz {

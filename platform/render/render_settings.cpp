@@ -1,7 +1,8 @@
 #include "platform/render/render_settings.h"
 
-#include "platform/data/load_context.h"
 #include "platform/core/registry.h"
+#include "platform/data/field_json.h"
+#include "platform/data/load_context.h"
 
 namespace bz {
 

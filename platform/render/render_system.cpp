@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/app/app.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"

@@ -9,6 +9,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/data/field_json.h"
 #include "platform/data/scene_manager.h"
 #include "platform/ui/ui_system.h"
 
@@ -31,7 +32,7 @@ static Json objectDump(GameObject* o) {
     if (!info) continue;
     Json f = Json::object();
     f["enabled"] = c->enabled();
-    for (const FieldInfo* fi : info->allFields()) f[fi->name] = fi->write(c.get());
+    for (const FieldInfo* fi : info->allFields()) f[fi->name] = writeField(*fi, c.get());
     std::string key = info->name;
     for (int n = 2; comps.contains(key); ++n) key = info->name + "#" + std::to_string(n);
     comps[key] = std::move(f);

@@ -3,7 +3,7 @@
 // store, the log and the sections the game registers (ARCHITECTURE.md, "The headless driver").
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace bz {
 

@@ -7,6 +7,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/data/field_json.h"
 #include "platform/data/load_context.h"
 #include "platform/data/scene_manager.h"
 #include "platform/input/input.h"

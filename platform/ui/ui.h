@@ -235,25 +235,18 @@ class LookField : public PointerHandler {};
 #include "platform/core/registry.h"
 
 namespace bz {
+BZ_RECORD_TYPE(OpBinding)
 // Event fields are written in scene data as a list of bindings.
-template <> struct Codec<OpEvent> {
-  static bool read(const Json& j, OpEvent& v, LoadContext& ctx) { return Codec<std::vector<OpBinding>>::read(j, v.bindings, ctx); }
-  static Json write(const OpEvent& v) { return Codec<std::vector<OpBinding>>::write(v.bindings); }
-  static const char* name() { return "event"; }
+template <> struct FieldTypeOf<OpEvent> {
+  static FieldType make() { return field_types::listMember<&OpEvent::bindings>(&OpEvent::bindings, "event"); }
 };
-template <> struct Codec<OpEventInt> {
-  static bool read(const Json& j, OpEventInt& v, LoadContext& ctx) { return Codec<std::vector<OpBinding>>::read(j, v.bindings, ctx); }
-  static Json write(const OpEventInt& v) { return Codec<std::vector<OpBinding>>::write(v.bindings); }
-  static const char* name() { return "event"; }
+template <> struct FieldTypeOf<OpEventInt> {
+  static FieldType make() { return field_types::listMember<&OpEventInt::bindings>(&OpEventInt::bindings, "event"); }
 };
-template <> struct Codec<OpEventFloat> {
-  static bool read(const Json& j, OpEventFloat& v, LoadContext& ctx) { return Codec<std::vector<OpBinding>>::read(j, v.bindings, ctx); }
-  static Json write(const OpEventFloat& v) { return Codec<std::vector<OpBinding>>::write(v.bindings); }
-  static const char* name() { return "event"; }
+template <> struct FieldTypeOf<OpEventFloat> {
+  static FieldType make() { return field_types::listMember<&OpEventFloat::bindings>(&OpEventFloat::bindings, "event"); }
 };
-template <> struct Codec<OpEventString> {
-  static bool read(const Json& j, OpEventString& v, LoadContext& ctx) { return Codec<std::vector<OpBinding>>::read(j, v.bindings, ctx); }
-  static Json write(const OpEventString& v) { return Codec<std::vector<OpBinding>>::write(v.bindings); }
-  static const char* name() { return "event"; }
+template <> struct FieldTypeOf<OpEventString> {
+  static FieldType make() { return field_types::listMember<&OpEventString::bindings>(&OpEventString::bindings, "event"); }
 };
 }  // namespace bz

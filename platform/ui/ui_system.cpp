@@ -4,6 +4,7 @@
 
 #include "platform/app/app.h"
 #include "platform/core/time.h"
+#include "platform/data/field_json.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui.h"
 

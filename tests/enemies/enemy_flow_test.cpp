@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "enemy_fixture.h"
 #include "platform/core/log.h"
 #include "platform/data/scene_loader.h"
@@ -13,7 +15,7 @@ Prefab* trapTemplate() {
   if (Prefab* p = Assets::find<Prefab>("TestTrap")) return p;
   auto p = std::make_unique<Prefab>();
   p->name = "TestTrap";
-  p->root = {{"name", "TestTrap"}, {"tag", "TrapHurt"}};
+  p->setRoot({{"name", "TestTrap"}, {"tag", "TrapHurt"}});
   return Assets::add(std::move(p));
 }
 

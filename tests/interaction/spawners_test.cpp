@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "interaction/BatteryandOilSpawnScript.h"
 #include "interaction/DrinkSpawnScript.h"
 #include "interaction/ObjectRandomAppearScript.h"
@@ -81,7 +83,7 @@ TEST_F(SpawnerTest, EveryTemplateGetsAPointOfItsOwn) {
       for (size_t i = 0; i < c.items.size(); ++i)
         EXPECT_EQ(owner->transform().children()[i]->gameObject()->name, c.items[i]);
       for (size_t i = 0; i < c.items.size(); ++i)
-        EXPECT_EQ(owner->transform().children()[i]->gameObject()->tag, s->AllObjectsAppear[i]->root.value("tag", ""));
+        EXPECT_EQ(owner->transform().children()[i]->gameObject()->tag, s->AllObjectsAppear[i]->root().value("tag", ""));
     }
   }
 }

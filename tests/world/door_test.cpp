@@ -336,10 +336,10 @@ TEST_F(DoorDetectionTest, OutOfReachOrAnotherObjectStartsNothing) {
 TEST_F(DoorDetectionTest, PromptIsShownInReachAndRemovedWhenTheRayLeaves) {
   Prefab prompt;
   prompt.name = "DoorPrompt";
-  prompt.root = nlohmann::json::parse(R"({"name": "DoorPrompt", "position": [0, 0.5, 0]})");
+  prompt.setRoot(nlohmann::json::parse(R"({"name": "DoorPrompt", "position": [0, 0.5, 0]})"));
   Prefab cross;
   cross.name = "Crosshair";
-  cross.root = nlohmann::json::parse(R"({"name": "Crosshair"})");
+  cross.setRoot(nlohmann::json::parse(R"({"name": "Crosshair"})"));
   user->TextTemplate = &prompt;
   user->CrosshairTemplate = &cross;
   frames(2, 0.02f);

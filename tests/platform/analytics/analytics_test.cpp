@@ -5,6 +5,8 @@
 #include <regex>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/analytics/analytics.h"
 #include "platform/core/world_fixture.h"
 

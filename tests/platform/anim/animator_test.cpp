@@ -3,8 +3,9 @@
 #include <cmath>
 
 #include "platform/anim/animator.h"
-#include "platform/core/world_fixture.h"
 #include "platform/core/registry.h"
+#include "platform/core/world_fixture.h"
+#include "platform/data/field_json.h"
 
 using namespace bz;
 

@@ -11,8 +11,10 @@ BZ_COMPONENT(LifecycleProbe) {
   t.field("label", &LifecycleProbe::label);
   t.op("Ping", &LifecycleProbe::Ping);
 }
+BZ_ENUM(ProbeSide, {{"Left", ProbeSide::Left}, {"Right", ProbeSide::Right}});
 BZ_COMPONENT(RefProbe) {
   t.field("target", &RefProbe::target);
+  t.field("side", &RefProbe::side);
   t.field("count", &RefProbe::count);
   t.field("speed", &RefProbe::speed);
   t.field("list", &RefProbe::list);

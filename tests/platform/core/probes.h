@@ -1,5 +1,6 @@
 #pragma once
 // Small components that record what the engine does to them.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,12 @@ class LifecycleProbe : public bz::Component {
   void rec(const char* what) { probeEvents().push_back(label + "." + what); }
 };
 
+enum class ProbeSide : int32_t { Left = 0, Right = 1 };
+
 class RefProbe : public bz::Component {
  public:
   bz::GameObject* target = nullptr;
+  ProbeSide side = ProbeSide::Right;
   int count = 0;
   float speed = 1.5f;
   std::vector<int> list;

@@ -3,8 +3,9 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/data/load_context.h"
 #include "platform/core/registry.h"
+#include "platform/data/field_json.h"
+#include "platform/data/load_context.h"
 #include "platform/data/scene_loader.h"
 #include "probes.h"
 #include "world_fixture.h"
@@ -143,13 +144,64 @@ TEST_F(SceneTest, NumbersOutOfRangeAreFaults) {
   const FieldInfo* speed = p->typeInfo()->field("speed");
   LoadContext ctx;
   for (Json bad : {Json(int64_t(1) << 40), Json(-(int64_t(1) << 40)), Json(uint64_t(1) << 63), Json(1.5)}) {
-    EXPECT_FALSE(count->read(p, bad, ctx)) << bad;
+    EXPECT_FALSE(readField(*count, p, bad, ctx)) << bad;
     EXPECT_EQ(p->count, 0) << bad;
   }
-  EXPECT_FALSE(speed->read(p, Json(1e300), ctx));
+  EXPECT_FALSE(readField(*speed, p, Json(1e300), ctx));
   EXPECT_FLOAT_EQ(p->speed, 1.5f);
-  EXPECT_TRUE(count->read(p, Json(-7), ctx));
+  EXPECT_TRUE(readField(*count, p, Json(-7), ctx));
   EXPECT_EQ(p->count, -7);
+}
+
+TEST_F(SceneTest, EnumFieldsTakeOnlyTheirRegisteredNamesAndNumbers) {
+  GameObject* o = World::get().createObject("O");
+  auto* p = o->addComponent<RefProbe>();
+  const FieldInfo* side = p->typeInfo()->field("side");
+  ASSERT_NE(side, nullptr);
+  struct Case { Json value; bool accepted; ProbeSide after; };
+  const std::vector<Case> cases = {
+      {"Left", true, ProbeSide::Left},       {0, true, ProbeSide::Left},
+      {"Right", true, ProbeSide::Right},     {1, true, ProbeSide::Right},
+      {7, false, ProbeSide::Right},          {-1, false, ProbeSide::Right},
+      {int64_t(1) << 40, false, ProbeSide::Right},   // would wrap to 0, Left, if narrowed
+      {uint64_t(1) << 63, false, ProbeSide::Right},
+      {"Middle", false, ProbeSide::Right},   {"left", false, ProbeSide::Right},
+      {0.0, false, ProbeSide::Right},        {true, false, ProbeSide::Right},
+      {nullptr, false, ProbeSide::Right},    {Json::array({0}), false, ProbeSide::Right},
+  };
+  for (const Case& c : cases) {
+    p->side = ProbeSide::Right;
+    LoadContext ctx;
+    EXPECT_EQ(readField(*side, p, c.value, ctx), c.accepted) << c.value;
+    EXPECT_EQ(ctx.faults, c.accepted ? 0 : 1) << c.value;
+    EXPECT_EQ(p->side, c.after) << c.value;
+  }
+  // Written back by name; a value set from code that has no name is written as its number.
+  EXPECT_EQ(writeField(*side, p), Json("Right"));
+  p->side = static_cast<ProbeSide>(5);
+  EXPECT_EQ(writeField(*side, p), Json(5));
+}
+
+TEST_F(SceneTest, OperationArgumentsAreWrittenAndReadBackByType) {
+  GameObject* target = World::get().createObject("Target");
+  struct Case { Value value; Json written; };
+  const std::vector<Case> cases = {
+      {Value(), Json(nullptr)},         {Value(3), Json(3)},
+      {Value(2.5f), Json(2.5)},         {Value(true), Json(true)},
+      {Value(std::string("x")), "x"},   {Value(target), Json{{"object", "Target"}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Codec<Value>::write(c.value), c.written);
+    Value back;
+    LoadContext ctx;
+    ASSERT_TRUE(Codec<Value>::read(c.written, back, ctx)) << c.written;
+    EXPECT_EQ(back, c.value) << c.written;
+  }
+  LoadContext ctx;
+  Value v;
+  EXPECT_FALSE(Codec<Value>::read(Json(int64_t(1) << 40), v, ctx));   // no int holds it
+  EXPECT_FALSE(Codec<Value>::read(Json::array({1}), v, ctx));
+  EXPECT_EQ(ctx.faults, 2);
 }
 
 TEST_F(SceneTest, SettingsIncludeASharedFileAndTheScenesOwnKeysWin) {

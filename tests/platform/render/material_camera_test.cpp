@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "../core/world_fixture.h"
 #include "platform/core/game_object.h"
 #include "platform/core/assets.h"

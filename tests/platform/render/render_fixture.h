@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/app/app.h"
 #include "platform/core/log.h"
 #include "platform/data/scene_manager.h"
