@@ -42,13 +42,6 @@ BZ_RECORD(InteractionRay) {
   t.field("direction", &InteractionRay::direction);
 }
 
-BZ_RECORD(RaycastHit) {
-  t.field("collider", &RaycastHit::collider);
-  t.field("gameObject", &RaycastHit::gameObject);
-  t.field("point", &RaycastHit::point);
-  t.field("distance", &RaycastHit::distance);
-}
-
 BZ_COMPONENT(DetectObjectThroughRayCast) {
   t.field("cam", &DetectObjectThroughRayCast::cam);
   t.field("ray", &DetectObjectThroughRayCast::ray);

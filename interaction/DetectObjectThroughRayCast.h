@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/registry.h"
 #include "platform/core/routine.h"
 #include "platform/physics/physics.h"
 
@@ -22,6 +23,7 @@ struct InteractionRay {
   bz::Vec3 origin{0, 0, 0};
   bz::Vec3 direction{0, 0, 1};
 };
+BZ_RECORD_TYPE(InteractionRay)
 
 // The player's interaction component: every frame a ray from the camera decides which context
 // buttons and which hint are on screen; the buttons call the operations below. It also holds

@@ -20,6 +20,7 @@
 #include <variant>
 
 #include "platform/core/math.h"
+#include "platform/core/registry.h"
 
 namespace bz {
 
@@ -27,6 +28,11 @@ class GameObject;
 
 using TweenValue = std::variant<bool, float, Vec3, std::string>;
 using TweenArgs = std::map<std::string, TweenValue, std::less<>>;
+
+// In scene data an argument table is an object: { "position": [x,y,z], "time": s, "islocal": b }.
+template <> struct FieldTypeOf<TweenArgs> {
+  static FieldType make() { return field_types::custom<TweenArgs>("tween arguments"); }
+};
 
 enum class EaseType { EaseOutExpo, Linear, EaseInOutSine, EaseInOutQuad };
 

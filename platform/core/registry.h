@@ -47,6 +47,7 @@ enum class FieldKind : uint8_t {
   Asset,       // an asset pointer: the asset's name
   List,        // std::vector of any of these
   Record,      // a nested record registered with BZ_RECORD
+  Custom,      // a type whose layer reads and writes its own scene form (see field_types::custom)
 };
 
 struct FieldType {
@@ -130,6 +131,13 @@ template <class V> FieldType list(const char* name) {
     v->resize(n);
   };
   t.at = [](void* p, size_t i) -> void* { return &(*static_cast<V*>(p))[i]; };
+  return t;
+}
+// A type with a scene form of its own: its layer registers the reader and writer with
+// registerFieldCodec (platform/data/field_json.h), and FieldTypeOf<T> returns custom<T>(name).
+template <class T> FieldType custom(const char* name) {
+  FieldType t = plain<FieldKind::Custom>(name);
+  t.type = typeid(T);
   return t;
 }
 // A class shown as one of its list members (`member` is e.g. &OpEvent::bindings).

@@ -2,12 +2,19 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "platform/core/game_object.h"
 
 namespace bz {
 
 namespace {
+
+struct CustomCodec { FieldReader read; FieldWriter write; };
+std::map<std::type_index, CustomCodec>& customCodecs() {
+  static std::map<std::type_index, CustomCodec> m;
+  return m;
+}
 
 bool readString(const Json& j, std::string& v, LoadContext& ctx) {
   if (!j.is_string()) return ctx.fault("expected a string");
@@ -169,6 +176,8 @@ Json writeArgument(const Value& v) {
 
 }  // namespace
 
+void registerFieldCodec(std::type_index type, FieldReader read, FieldWriter write) { customCodecs()[type] = {read, write}; }
+
 bool readFloats(const Json& j, float* out, int n, LoadContext& ctx) {
   if (!j.is_array() || int(j.size()) != n) return ctx.fault("expected " + std::to_string(n) + " numbers");
   float v[4];
@@ -223,6 +232,11 @@ bool readValue(const FieldType& t, void* at, const Json& j, LoadContext& ctx) {
     case FieldKind::Asset: return readAsset(t, at, j, ctx);
     case FieldKind::List: return readList(t, at, j, ctx);
     case FieldKind::Record: return readRecord(t, at, j, ctx);
+    case FieldKind::Custom: {
+      auto it = customCodecs().find(t.type);
+      if (it == customCodecs().end()) return ctx.fault(std::string("no reader for ") + t.name);
+      return it->second.read(at, j, ctx);
+    }
   }
   return ctx.fault("field of an unknown kind");
 }
@@ -273,6 +287,10 @@ Json writeValue(const FieldType& t, const void* at) {
       Json o = Json::object();
       for (const FieldInfo& f : info->fields) o[f.name] = writeField(f, at);
       return o;
+    }
+    case FieldKind::Custom: {
+      auto it = customCodecs().find(t.type);
+      return it == customCodecs().end() ? Json(nullptr) : it->second.write(at);
     }
   }
   return nullptr;

@@ -21,6 +21,12 @@ bool readField(const FieldInfo& f, void* record, const Json& j, LoadContext& ctx
 Json writeField(const FieldInfo& f, const Component* owner);
 Json writeField(const FieldInfo& f, const void* record);
 
+// The reader and writer of a FieldKind::Custom type, registered once by the layer that owns
+// the type (from a static initialiser). The reader logs its faults in ctx.
+using FieldReader = bool (*)(void* at, const Json& j, LoadContext& ctx);
+using FieldWriter = Json (*)(const void* at);
+void registerFieldCodec(std::type_index type, FieldReader read, FieldWriter write);
+
 // Typed reading and writing for engine code with data files of its own (materials, settings).
 template <class T> struct Codec {
   static bool read(const Json& j, T& v, LoadContext& ctx) { return readValue(fieldType<T>(), &v, j, ctx); }

@@ -1,5 +1,6 @@
 #include "platform/physics/physics.h"
 
+#include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
@@ -62,5 +63,12 @@ class PhysicsSystem : public EngineSystem {
   void shutdown() override { PhysicsWorld::get().clear(); }
 };
 BZ_SYSTEM(PhysicsSystem);
+
+BZ_RECORD(RaycastHit) {
+  t.field("collider", &RaycastHit::collider);
+  t.field("gameObject", &RaycastHit::gameObject);
+  t.field("point", &RaycastHit::point);
+  t.field("distance", &RaycastHit::distance);
+}
 
 }  // namespace bz

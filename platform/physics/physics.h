@@ -5,6 +5,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
+#include "platform/core/registry.h"
 
 namespace bz {
 
@@ -22,6 +23,8 @@ struct RaycastHit {
   Vec3 normal{0, 1, 0};
   float distance = 0.0f;
 };
+// A component may keep its last hit as a field (the dump shows it).
+BZ_RECORD_TYPE(RaycastHit)
 
 enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
 

@@ -41,6 +41,7 @@ bool shapeFits(FieldKind kind, const Json& v) {
       return v.is_null() || v.is_string();
     case FieldKind::List: return v.is_array();
     case FieldKind::Record: return v.is_object();
+    case FieldKind::Custom: return true;   // its own reader decides; its answer and faults must still agree
   }
   return false;
 }

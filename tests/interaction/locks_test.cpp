@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "interaction/InputFieldScript.h"
 #include "interaction/ObjectRotator.h"
 #include "interaction/OrignalCardScript.h"
@@ -39,7 +41,7 @@ class LocksTest : public InteractionTest {
   void SetUp() override {
     InteractionTest::SetUp();
     openedPadlock.name = "OpenedPadlock";
-    openedPadlock.root = {{"name", "OpenedPadlock"}};
+    openedPadlock.setRoot({{"name", "OpenedPadlock"}});
     d->OldLockSpawn = &openedPadlock;
   }
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "interaction/BulletMoveScript.h"
 #include "interaction_fixture.h"
 #include "platform/data/prefab.h"
@@ -13,8 +15,8 @@ class PistolTest : public InteractionTest {
   void SetUp() override {
     InteractionTest::SetUp();
     bullet.name = "Bullet";
-    bullet.root = {{"name", "Bullet"}, {"tag", "Bullet"},
-                   {"components", {{{"type", "BulletMoveScript"}, {"speed", 6.0}, {"lifeTime", 3.0}}}}};
+    bullet.setRoot({{"name", "Bullet"}, {"tag", "Bullet"},
+                   {"components", {{{"type", "BulletMoveScript"}, {"speed", 6.0}, {"lifeTime", 3.0}}}}});
     d->Bullet = &bullet;
     d->FireSound->clip = Assets::find<AudioClip>("shot");
     d->PistoEmptySound->clip = Assets::find<AudioClip>("empty_click");
