@@ -1,5 +1,7 @@
 #include "enemies/Monster.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/anim/animator.h"
 #include "platform/app/app.h"
 #include "platform/audio/audio.h"
