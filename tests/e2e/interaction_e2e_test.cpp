@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ void use(Json& s, const std::string& target, const std::string& button) {
   add(s, {{"frames", 3}});
   add(s, {{"until", {{"active", button}}}, {"timeout", 2}});
   add(s, {{"tap", button}});
+  add(s, {{"frames", 2}});   // the press lands in the next frame
 }
 void walk(Json& s, std::vector<double> to, double timeout = 20) { add(s, {{"walk_to", to}, {"timeout", timeout}}); }
 
@@ -155,6 +157,108 @@ TEST(InteractionEndToEnd, ADroppedItemIsPickedUpAgainWithItsOwnCode) {
   EXPECT_FALSE(interaction(d)["ObjectInHandCheck"].get<bool>());
   EXPECT_EQ(interaction(d)["Hand"], "Players/Player1/PlayerCamera/PickObjectLocation/OldKey");
   EXPECT_EQ((*control(d, "HUD/ObjectName"))["text"], "OldKey");
+}
+
+}  // namespace
+
+namespace {
+
+// The battery and the fuel can lie on one of the spawner's two points, whichever it drew: a
+// place to stand beside each point, and the point an item lies on, read from a first run.
+struct Stand { const char* point; std::vector<double> stand; };
+const Stand kStands[] = {
+    {"House/Spawns/BatterySpawn", {-5.9, 6.62, 0.5}},   // on the attic trunk
+    {"House/Spawns/FuelCanSpawn", {13.0, 0, 4.4}},      // by the garage wall
+};
+std::vector<double> standBeside(const Json& dump, const std::string& item) {
+  const Json* o = object(dump, item);
+  if (!o) return {};
+  for (const Stand& st : kStands) {
+    const Json* p = object(dump, st.point);
+    if (!p) continue;
+    double d2 = 0;
+    for (int i = 0; i < 3; ++i) d2 += std::pow((*o)["position"][i].get<double>() - (*p)["position"][i].get<double>(), 2);
+    if (d2 < 0.25) return st.stand;
+  }
+  return {};
+}
+
+TEST(InteractionEndToEnd, CarTasksUpToTheCarStarting) {
+  const std::string c = kControls;
+  Json look = Json::array();
+  add(look, {{"frames", 2}});
+  const Json first = play("car-items", look);
+  const std::vector<double> battery = standBeside(first, "Levels/Level1/ItemSpawners/Battery");
+  const std::vector<double> can = standBeside(first, "Levels/Level1/ItemSpawners/FuelCan");
+  ASSERT_EQ(battery.size(), 3u);
+  ASSERT_EQ(can.size(), 3u);
+
+  Json s = Json::array();
+  add(s, {{"frames", 2}});
+  add(s, {{"call", "Levels/Level1/Tutorial#GameObject.SetActive"}, {"arg", false}});
+  // The battery, wherever it lies, then out through the kitchen window.
+  add(s, {{"walk_to", battery}, {"timeout", 60}});
+  use(s, "Levels/Level1/ItemSpawners/Battery", c + "PickButton");
+  walk(s, {-0.9, 0, 2.0}, 60);   // down in the hall, by the kitchen door
+  use(s, "House/Ground/KitchenDoor/Knob", c + "DoorOpenButton");
+  add(s, {{"frames", 30}});
+  walk(s, {-4.4, 0, -0.7}, 30);
+  use(s, "House/Shell/ClimbWindow/Glass", c + "WindowEnterButton");
+  // The bonnet up, the battery into the engine bay.
+  walk(s, {14.1, 0, -0.75}, 40);
+  add(s, {{"look_at", "House/Yard/Garage/Car/EngineBlock"}});
+  add(s, {{"joystick", {0, 1}}, {"seconds", 0.4}});
+  use(s, "House/Yard/Garage/Car/Bonnet/Hinge/CarFront", c + "DoorOpenButton");
+  add(s, {{"frames", 70}});
+  use(s, "House/Yard/Garage/Car/EngineBlock", c + "LockButton");
+  add(s, {{"dump", tempDir("car") + "/battery.json"}});
+  // The fuel can, poured at the inlet once the gauge is full.
+  add(s, {{"walk_to", can}, {"timeout", 60}});
+  use(s, "Levels/Level1/ItemSpawners/FuelCan", c + "PickButton");
+  walk(s, {15.3, 0, 3.0});
+  use(s, "House/Yard/Garage/Car/Fuel", c + "LockButton");
+  add(s, {{"until", {{"active", "Canvas/FuelFillPanel/FillButton"}}}, {"timeout", 4}});
+  add(s, {{"tap", "Canvas/FuelFillPanel/FillButton"}});
+  // The car key on the dining table, in through the window and two doors.
+  walk(s, {-4.4, 0, -2.6}, 40);
+  use(s, "House/Shell/ClimbWindow/Glass", c + "WindowOutButton");
+  walk(s, {-4.5, 0, 4.8});
+  use(s, "House/Ground/KitchenCorridorDoor/Knob", c + "DoorOpenButton");
+  add(s, {{"frames", 30}});
+  walk(s, {-3.6, 0, 6.8});
+  use(s, "House/Ground/DiningDoor/Knob", c + "DoorOpenButton");
+  add(s, {{"frames", 30}});
+  walk(s, {-3.4, 0, 8.0});
+  use(s, "Levels/Level1/Items/CarKey", c + "PickButton");
+  walk(s, {-4.4, 0, -0.7}, 40);
+  use(s, "House/Shell/ClimbWindow/Glass", c + "WindowEnterButton");
+  // In, and the key turned.
+  walk(s, {12.5, 0, 1.8}, 40);
+  use(s, "House/Yard/Garage/Car/EnterCar", c + "EnterButton");
+  add(s, {{"until", {{"active", "InteractionUI/EnterKeyButton"}}}, {"timeout", 2}});
+  add(s, {{"dump", tempDir("car") + "/seated.json"}});
+  add(s, {{"tap", "InteractionUI/EnterKeyButton"}});
+  add(s, {{"frames", 3}});
+  const Json d = play("car", s);
+  ASSERT_FALSE(d.empty());
+
+  const Json placed = Json::parse(slurp(tempDir("car") + "/battery.json"));
+  EXPECT_TRUE(placed["progress"]["BatteryPlace"].get<bool>());
+  EXPECT_TRUE((*object(placed, "House/Yard/Garage/Car/BatteryFixed"))["activeSelf"].get<bool>());
+  EXPECT_TRUE(placed["progress"]["CarTaskCheck"].get<bool>());   // walking into the garage told the task
+  const Json seated = Json::parse(slurp(tempDir("car") + "/seated.json"));
+  EXPECT_TRUE((*object(seated, "House/Yard/Garage/Car/InnerCameraPoint/InnerCamera"))["activeSelf"].get<bool>());
+  EXPECT_FALSE((*control(seated, "HUD/PlayerControls/Joystick"))["color"][3].get<double>() > 0.0);
+  EXPECT_TRUE(seated["progress"]["FuelEnter"].get<bool>());
+
+  EXPECT_EQ((*control(d, "HUD/WhatINeed"))["text"], "Cong.... Finally, You Leave this House!...");
+  EXPECT_EQ(d["prefs"]["task2"]["int"], 1);
+  EXPECT_TRUE(d["progress"]["ModeSelected"].get<bool>());
+  EXPECT_FALSE((*object(d, "Enemies/Belzora"))["activeSelf"].get<bool>());
+  EXPECT_FALSE((*object(d, "Enemies/Hulvek"))["activeSelf"].get<bool>());
+  // The drive itself is the car's own: it starts with the forward step written into it.
+  for (const Json& o : d["objects"])
+    if (o["components"].contains("CarMovingScript")) EXPECT_FLOAT_EQ(o["components"]["CarMovingScript"]["z"].get<float>(), 0.035f) << o["path"];
 }
 
 }  // namespace
