@@ -28,28 +28,32 @@ def backdrop(name, anchor_min, anchor_max, pos, size, color=PANEL, active=None, 
 
 def tick_row(name, label, y):
     """A task step: its label and the tick shown once the step is done."""
-    return obj(name + "Row", comps=[rect([0, 1], [1, 1], (0, y), (0, 80), (0.5, 1))], children=[
-        ui_text("Label", [0, 0.5], (300, 0), (480, 70), 38, align="MiddleLeft", color=LABEL, text=label),
-        obj(name, active=False, comps=[rect([1, 0.5], [1, 0.5], (-70, 0), (56, 56)),
+    return obj(name + "Row", comps=[rect([0, 1], [1, 1], (0, y), (0, 60), (0.5, 1))], children=[
+        ui_text("Label", [0, 0.5], (280, 0), (460, 56), 34, align="MiddleLeft", color=LABEL, text=label),
+        obj(name, active=False, comps=[rect([1, 0.5], [1, 0.5], (-60, 0), (46, 46)),
                                         {"type": "RawImage", "texture": "circle", "color": [0.25, 0.85, 0.3, 1], "raycastTarget": False}]),
     ])
 
 
 def task_panel():
-    door = obj("DoorTaskPanel", active=False, comps=[rect([0, 0.5], [1, 1], (0, -10), (-40, -20))], children=[
-        ui_text("Title", [0.5, 1], (0, -40), (600, 60), 44, color=(0.95, 0.75, 0.5, 1), text="Main door"),
-        tick_row("DoorKeyTickImage", "Old padlock", -90),
-        tick_row("DoorCardTickImage", "Card lock", -170),
-        tick_row("DoorPasswordTickImage", "Password lock", -250),
+    door = obj("DoorTaskPanel", active=False, comps=[rect([0, 0.5], [1, 1], (0, -5), (-40, -10))], children=[
+        ui_text("Title", [0.5, 1], (0, -30), (540, 50), 40, color=(0.95, 0.75, 0.5, 1), text="Main door"),
+        tick_row("DoorKeyTickImage", "Old padlock", -65),
+        tick_row("DoorCardTickImage", "Card lock", -125),
+        tick_row("DoorPasswordTickImage", "Password lock", -185),
     ])
-    car = obj("CarTaskPanel", active=False, comps=[rect([0, 0], [1, 0.5], (0, 10), (-40, -20))], children=[
-        ui_text("Title", [0.5, 1], (0, -40), (600, 60), 44, color=(0.95, 0.75, 0.5, 1), text="Car"),
-        tick_row("CarBatteryTickImage", "Battery", -90),
-        tick_row("CarFuelTickImage", "Fuel", -170),
+    car = obj("CarTaskPanel", active=False, comps=[rect([0, 0], [1, 0.5], (0, 5), (-40, -10))], children=[
+        ui_text("Title", [0.5, 1], (0, -30), (540, 50), 40, color=(0.95, 0.75, 0.5, 1), text="Car"),
+        tick_row("CarBatteryTickImage", "Battery", -65),
+        tick_row("CarFuelTickImage", "Fuel", -125),
     ])
-    door_ad = ui_button("DoorAdButton", "Watch a video: main door", [0.5, 0.75], (0, 0), (560, 110))
-    car_ad = ui_button("CarAdButton", "Watch a video: car", [0.5, 0.25], (0, 0), (560, 110))
-    return backdrop("TaskPanel", [1, 1], [1, 1], (-560, -520), (640, 760), active=False, children=[door, car, door_ad, car_ad])
+    # Until a task is known its place offers a video instead.
+    door_ad = shown(ui_button("DoorAdButton", "Watch a video: a way out", [0.5, 0.75], (0, 0), (520, 100)))
+    car_ad = shown(ui_button("CarAdButton", "Watch a video: another way", [0.5, 0.25], (0, 0), (520, 100)))
+    close = shown(ui_button("CloseButton", "X", [1, 1], (-45, -45), (70, 70)))
+    close["components"][2]["onClick"] = [{"target": ROOT + "/TaskPanel", "call": "GameObject.SetActive", "arg": False}]
+    # Top centre, clear of the context buttons on the right and the leave button below.
+    return backdrop("TaskPanel", [0.5, 1], [0.5, 1], (0, -420), (600, 560), active=False, children=[door, car, door_ad, car_ad, close])
 
 
 def password_panel():
