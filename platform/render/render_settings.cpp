@@ -1,5 +1,7 @@
 #include "platform/render/render_settings.h"
 
+#include <algorithm>
+
 #include "platform/core/registry.h"
 #include "platform/data/field_json.h"
 #include "platform/data/load_context.h"
@@ -34,6 +36,12 @@ bool RenderSettings::apply(const nlohmann::json& r) {
   rd("vignette", s.vignette);
   rd("grain", s.grain);
   rd("shadowDistance", s.shadowDistance);
+  rd("batchCell", s.batchCell);
+  if (s.batchCell < 1.0f || s.batchCell > 64.0f) {
+    auto scope = ctx.field("batchCell");
+    ok = ctx.fault("expected 1..64 metres") && ok;
+    s.batchCell = std::clamp(s.batchCell, 1.0f, 64.0f);
+  }
   return ok;
 }
 

@@ -76,9 +76,8 @@ class Renderer {
     bool mirrored;        // negative scale: faces wind the other way
     bool merged;          // a static batch: world-space vertices with their texture coordinates
   };
-  // Renderers still for this many frames join a static batch; batches are this many metres wide.
+  // Renderers still for this many frames join a static batch (cubes "render.batchCell" metres wide).
   static constexpr int kStillFrames = StaticBatches::kStillFrames;
-  static constexpr float kBatchCell = StaticBatches::kCell;
   static constexpr int kDrawsPerFlush = 128;
   int staticBatchCount() const { return int(batches_.groups().size()); }
 

@@ -20,7 +20,11 @@ void Renderer::gatherLights(const Vec3& camPos) {
     if (l->type == LightType::Directional) {
       score = 1e6f * l->intensity;
     } else {
-      float d = glm::length(l->transform()->position() - camPos);
+      // Height apart counts three times: a lamp on another storey seldom lights what is seen,
+      // however near it hangs, and would take the place of one across the room.
+      Vec3 off = l->transform()->position() - camPos;
+      off.y *= 3.0f;
+      float d = glm::length(off);
       float r = std::max(l->range, 0.01f);
       score = l->intensity * r * r / (r * r + d * d);
     }

@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_settings.h"
 
 namespace bz {
 
@@ -57,6 +58,7 @@ void StaticBatches::build(MeshCache& meshes) {
   framesSinceBuild_ = 0;
   ++generation_;
   struct Member { const MeshRenderer* mr; int cell[3]; };
+  const float cell = RenderSettings::get().batchCell;
   std::vector<Member> members;
   for (const MeshRenderer* mr : MeshRenderer::all()) {
     mr->batchState.group = -1;
@@ -64,7 +66,7 @@ void StaticBatches::build(MeshCache& meshes) {
     const GpuMesh* mesh = meshes.get(mr->mesh);
     if (!mesh) continue;
     Vec3 c = Vec3(mr->transform()->localToWorldMatrix() * Vec4(mesh->center(), 1.0f));
-    members.push_back({mr, {int(std::floor(c.x / kCell)), int(std::floor(c.y / kCell)), int(std::floor(c.z / kCell))}});
+    members.push_back({mr, {int(std::floor(c.x / cell)), int(std::floor(c.y / cell)), int(std::floor(c.z / cell))}});
   }
   auto key = [](const Member& m) {
     return std::make_tuple(m.mr->material, m.mr->castShadows, m.mr->receiveShadows, m.cell[0], m.cell[1], m.cell[2]);

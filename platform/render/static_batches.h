@@ -12,11 +12,10 @@ class MeshRenderer;
 // Renderers that have not moved for a while are drawn as a few merged meshes per material,
 // shadow flags and area: each draw costs the software rasterizer far more than its vertices
 // do. A renderer leaves its batch when it moves, is hidden or changes mesh, surface or shadow
-// flags, and the batches are then built again.
+// flags, and the batches are then built again. Batches are cubes "render.batchCell" metres wide.
 class StaticBatches {
  public:
   static constexpr int kStillFrames = 30;   // frames a renderer stays still before it joins
-  static constexpr float kCell = 8.0f;      // batches are this many metres wide
 
   struct Group {
     GpuMesh mesh;                // world-space vertices with their texture coordinates

@@ -117,6 +117,37 @@ TEST_F(RenderTest, ObjectKeepsTheLightsThatShadeItMost) {
 
 // Still boxes of one material are merged into static batches without changing the picture; a
 // merged box that moves or is hidden leaves its batch and the picture follows it.
+TEST_F(RenderTest, StillObjectsAreMergedByCellsOfTheSceneSetting) {
+  gl();
+  addCamera();
+  Material* mat = Assets::find<Material>("plaster_stained");
+  ASSERT_NE(mat, nullptr);
+  // Three boxes 2 m apart along x: one cell holds all three, two of them, or each alone.
+  struct Case {
+    float cell;
+    int batches;
+  };
+  for (const Case c : {Case{8.0f, 1}, Case{4.0f, 1}, Case{1.5f, 0}}) {
+    ASSERT_TRUE(RenderSettings::apply(nlohmann::json{{"batchCell", c.cell}}));
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 3; ++i) {
+      GameObject* o = addBox({0.5f + 2.0f * float(i), 0, 5}, Color::white());
+      o->getComponent<MeshRenderer>()->material = mat;
+      boxes.push_back(o);
+    }
+    for (int i = 0; i < Renderer::kStillFrames * 2; ++i) frame();
+    EXPECT_EQ(renderer_->staticBatchCount(), c.batches) << c.cell;
+    if (c.cell == 4.0f) {
+      EXPECT_EQ(boxes[0]->getComponent<MeshRenderer>()->batchState.group, boxes[1]->getComponent<MeshRenderer>()->batchState.group);
+      EXPECT_EQ(boxes[2]->getComponent<MeshRenderer>()->batchState.group, -1) << "alone in its cell";
+    }
+    for (GameObject* o : boxes) World::get().destroy(o);
+    frame();
+  }
+  EXPECT_FALSE(RenderSettings::apply(nlohmann::json{{"batchCell", 0}}));
+  EXPECT_EQ(RenderSettings::get().batchCell, 1.0f);
+}
+
 TEST_F(RenderTest, StillObjectsAreMergedAndLeaveTheBatchWhenTheyChange) {
   gl();
   RenderSettings::get().fog = false;
