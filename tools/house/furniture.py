@@ -30,7 +30,10 @@ def window_template():
     frame block the way. Climbable windows add the two sides (see climb_window)."""
     fw = "furniture_wood"
     return obj("Window", comps=[collider(False, [0, 0.65, 0], [1.2, 1.3, 0.12])], children=[
-        piece("Glass", [0, 0.65, 0], [1.1, 1.2, 0.02], "window_glass", solid=False, shadows=False),
+        # Moonlit glass (an inline surface: a material's own colour would hide the glow): every
+        # window reads as a way out, seen from inside or out.
+        piece("Glass", [0, 0.65, 0], [1.1, 1.2, 0.02], None, solid=False, shadows=False, color=[0.55, 0.65, 0.75, 0.25],
+              emission=[0.2, 0.28, 0.5]),
         piece("FrameTop", [0, 1.27, 0], [1.24, 0.08, 0.16], fw, solid=False),
         piece("FrameBottom", [0, 0.03, 0], [1.3, 0.08, 0.24], fw, solid=False),
         piece("FrameLeft", [-0.6, 0.65, 0], [0.08, 1.3, 0.16], fw, solid=False),
@@ -115,12 +118,18 @@ def cupboard_template():
 
 
 def lamp_template():
-    """A hanging ceiling lamp. Its origin is the bulb, where the light shines from; cord and
-    shade hang above it. Instances set the Light on the root (and a LampFlicker to flicker)."""
-    return obj("Lamp", comps=[{"type": "Light", "lightType": "Point", "color": [1.0, 0.72, 0.42], "intensity": 1.1, "range": 6.5}], children=[
-        piece("Cord", [0, 0.45, 0], [0.015, 0.6, 0.015], "old_metal", solid=False, shadows=False),
-        piece("Shade", [0, 0.12, 0], [0.45, 0.16, 0.45], "rusty_metal", solid=False, mesh="cylinder"),
-        piece("Bulb", [0, 0.0, 0], [0.1, 0.12, 0.1], "lamp_bulb", solid=False, mesh="sphere", shadows=False),
+    """A hanging ceiling lamp. Its origin is the bulb; it shines down (the root is turned so its
+    forward points at the floor) as a wide spot, so the light pools on the floor and the lower
+    walls and the ceiling stays dark. Cord and shade hang above the bulb, placed in the turned
+    frame (local -z is up). Instances set the Light's intensity, colour and range (and add a
+    LampFlicker to flicker)."""
+    return obj("Lamp", rot=[90, 0, 0], comps=[{"type": "Light", "lightType": "Spot", "spotAngle": 170, "color": [1.0, 0.72, 0.42],
+                                               "intensity": 1.1, "range": 6.5}], children=[
+        piece("Cord", [0, 0, -0.45], [0.015, 0.015, 0.6], "old_metal", solid=False, shadows=False),
+        # A cloth shade the bulb shines through, so a lit lamp reads from across the room.
+        piece("Shade", [0, 0, -0.12], [0.45, 0.08, 0.45], None, solid=False, mesh="cylinder", rot=[-90, 0, 0],
+              color=[0.9, 0.75, 0.55], emission=[0.5, 0.3, 0.12], texture="fabric"),
+        piece("Bulb", [0, 0, 0], [0.1, 0.1, 0.12], "lamp_bulb", solid=False, mesh="sphere", shadows=False),
     ])
 
 
@@ -209,11 +218,28 @@ def door_opener(name, door_path, hinge, yaw):
                                                            {"type": "DoorOpenWhenEnemyHitScript", "Door": door_path}])
 
 
-def lamp_at(name, bulb, intensity=1.1, color=None, flicker=None, rng=6.5):
-    """A hanging lamp whose bulb is at `bulb` (cord and shade above it)."""
+def door_frame(name, hinge, yaw, left=0.05, right=0.05, top=2.2, depth=0.24):
+    """The frame of a door's opening, placed like the door (hinge origin, leaf along +x): jambs
+    filling the gaps beside the 1.0 x 2.1 leaf and a head over it, a little proud of the wall,
+    so no light shows round a closed door. `left` and `right` are the gaps before the hinge and
+    past the leaf, `top` the opening's height. Only seen: the walls block the way."""
+    fw = "furniture_wood"
+    kids = [piece("Head", [(1.0 + right - left) / 2, (2.1 + top + 0.06) / 2, 0], [1.0 + left + right, top + 0.06 - 2.1, depth], fw, solid=False)]
+    if left > 1e-3:
+        kids.append(piece("JambHinge", [-left / 2, top / 2, 0], [left, top, depth], fw, solid=False))
+    if right > 1e-3:
+        kids.append(piece("JambLatch", [1.0 + right / 2, top / 2, 0], [right, top, depth], fw, solid=False))
+    return obj(name + "Frame", hinge, [0, yaw, 0], children=kids)
+
+
+def lamp_at(name, bulb, intensity=1.1, color=None, flicker=None, rng=6.5, spot=None):
+    """A hanging lamp whose bulb is at `bulb` (cord and shade above it); `spot` widens or narrows
+    its pool (the cone's full angle)."""
     light = {"type": "Light", "intensity": intensity, "range": rng}
     if color:
         light["color"] = r(color)
+    if spot:
+        light["spotAngle"] = spot
     comps = [light]
     if flicker:
         comps.append(dict({"type": "LampFlicker"}, **flicker))

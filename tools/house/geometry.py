@@ -7,7 +7,7 @@ below their level; walls 0.2 thick.
 """
 import math
 
-from .objects import box, collider, obj
+from .objects import box, collider, obj, piece
 
 B, G, F1, A, ROOF = -3.2, 0.0, 3.2, 6.6, 9.4
 SLAB = 0.2
@@ -25,6 +25,30 @@ SHAFT = (13.5, 15.5, 9.0, 11.2)
 CAR_AT = (14.5, 0.0, 10.1)
 
 
+# Long walls and floors are drawn as tiles no longer than this: the renderer lights a piece (or
+# the batch of pieces it merges in one cell) by the few lights picked for it as a whole, so a
+# floor running through five rooms would be lit by the lamps of one. What blocks the way stays
+# one box.
+TILE = 4.0
+
+
+def part(name, lo, hi, mat, solid=True, tag=None, shadows=True):
+    """A box from corner lo to hi; one longer than TILE across x or z is an unseen collider (when
+    solid) holding seen tiles."""
+    size = [abs(hi[i] - lo[i]) for i in range(3)]
+    if max(size[0], size[2]) <= TILE + 1e-6:
+        return box(name, lo, hi, mat, solid=solid, tag=tag, shadows=shadows)
+    c = [(lo[i] + hi[i]) / 2 for i in range(3)]
+    nx, nz = math.ceil(size[0] / TILE - 1e-6), math.ceil(size[2] / TILE - 1e-6)
+    tx, tz = size[0] / nx, size[2] / nz
+    tiles = []
+    for i in range(nx):
+        for j in range(nz):
+            at = [-size[0] / 2 + (i + 0.5) * tx, 0, -size[2] / 2 + (j + 0.5) * tz]
+            tiles.append(piece(f"Tile{len(tiles)}", at, [tx, size[1], tz], mat, solid=False, shadows=shadows))
+    return obj(name, c, tag=tag, comps=[collider(False, None, size)] if solid else None, children=tiles)
+
+
 def wall_x(name, x0, x1, z, y0, h, mat, openings=(), t=WALL, solid=True):
     """A wall along x at z (centre line) from x0 to x1. openings: (x_start, x_end, top)."""
     out = []
@@ -33,14 +57,14 @@ def wall_x(name, x0, x1, z, y0, h, mat, openings=(), t=WALL, solid=True):
     k = 0
     for (a, b, top) in cuts:
         if a > x + 1e-6:
-            out.append(box(f"{name}_{k}", (x, y0, z - t / 2), (a, y0 + h, z + t / 2), mat, solid=solid))
+            out.append(part(f"{name}_{k}", (x, y0, z - t / 2), (a, y0 + h, z + t / 2), mat, solid=solid))
             k += 1
         if top < h - 1e-6:
             out.append(box(f"{name}_{k}", (a, y0 + top, z - t / 2), (b, y0 + h, z + t / 2), mat, solid=solid))
             k += 1
         x = b
     if x1 > x + 1e-6:
-        out.append(box(f"{name}_{k}", (x, y0, z - t / 2), (x1, y0 + h, z + t / 2), mat, solid=solid))
+        out.append(part(f"{name}_{k}", (x, y0, z - t / 2), (x1, y0 + h, z + t / 2), mat, solid=solid))
     return out
 
 
@@ -50,20 +74,21 @@ def wall_z(name, z0, z1, x, y0, h, mat, openings=(), t=WALL, solid=True):
     k = 0
     for (a, b, top) in sorted(openings):
         if a > z + 1e-6:
-            out.append(box(f"{name}_{k}", (x - t / 2, y0, z), (x + t / 2, y0 + h, a), mat, solid=solid))
+            out.append(part(f"{name}_{k}", (x - t / 2, y0, z), (x + t / 2, y0 + h, a), mat, solid=solid))
             k += 1
         if top < h - 1e-6:
             out.append(box(f"{name}_{k}", (x - t / 2, y0 + top, a), (x + t / 2, y0 + h, b), mat, solid=solid))
             k += 1
         z = b
     if z1 > z + 1e-6:
-        out.append(box(f"{name}_{k}", (x - t / 2, y0, z), (x + t / 2, y0 + h, z1), mat, solid=solid))
+        out.append(part(f"{name}_{k}", (x - t / 2, y0, z), (x + t / 2, y0 + h, z1), mat, solid=solid))
     return out
 
 
-def slab(name, y, rect, holes, mat, tag="Floor", thickness=SLAB, shadows=False, solid=True):
+def slab(name, y, rect, holes, mat, tag="Floor", thickness=SLAB, shadows=True, solid=True):
     """A floor slab over rect (x0, x1, z0, z1) with rectangular holes, as few boxes as a grid cut
-    along the hole edges gives (cells merged along x)."""
+    along the hole edges gives (cells merged along x). Slabs cast shadows: moonlight through a
+    window must not fall through the floor into the room below."""
     x0, x1, z0, z1 = rect
     xs = sorted({x0, x1} | {h[0] for h in holes} | {h[1] for h in holes})
     zs = sorted({z0, z1} | {h[2] for h in holes} | {h[3] for h in holes})
@@ -81,7 +106,7 @@ def slab(name, y, rect, holes, mat, tag="Floor", thickness=SLAB, shadows=False, 
             if not inside:
                 run = (run[0], xb) if run else (xa, xb)
             if (inside or i == len(xs) - 2) and run:
-                out.append(box(f"{name}_{k}", (run[0], y - thickness, za), (run[1], y, zb), mat, solid=solid, tag=tag, shadows=shadows))
+                out.append(part(f"{name}_{k}", (run[0], y - thickness, za), (run[1], y, zb), mat, solid=solid, tag=tag, shadows=shadows))
                 k += 1
                 run = None
     return out

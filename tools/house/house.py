@@ -1,7 +1,7 @@
 """The house itself: the floors' slabs, stairs and outer shell, the elevator and the grounds, built
 in code; what stands in the rooms comes from the room table (assets/house/rooms.json).
 """
-from .furniture import door_at, door_opener
+from .furniture import door_at, door_frame, door_opener
 from .geometry import A, B, CAR_AT, D, F1, G, L0, L1, L2, ROOF, SHAFT, SLAB, W, flight, slab, wall_x, wall_z
 from .objects import box, collider, empty, obj, piece, r, resolve_local_refs
 from . import table
@@ -167,6 +167,7 @@ def elevator():
     for i, lvl in enumerate((G, F1, A)):
         # Floor doors swing out into the corridor (Right, -z) so they never meet the car.
         doors.append(door_at(f"FloorDoor{i + 1}", [sx0 + 0.45, lvl, sz0], 0, "Right"))
+        kids.append(door_frame(f"FloorDoor{i + 1}", [sx0 + 0.45, lvl, sz0], 0, 0, 0.1, 2.3))
         # In the gap beside the car, where no part of the car but its sensor reaches, and paper
         # thin: the sensor meets a marker when the car rests on that floor, and only by a rare
         # chance while it rushes past the middle floor (every meeting starts another trip timer).

@@ -34,10 +34,14 @@ def obj(name, pos=None, rot=None, scale=None, tag=None, layer=None, active=None,
     return o
 
 
-def renderer(mat=None, mesh="box", color=None, emission=None, shadows=True):
+def renderer(mat=None, mesh="box", color=None, emission=None, shadows=True, texture=None):
+    """A mesh renderer. With a material the material's own colour and glow are drawn; without
+    one the inline colour, texture and emission are."""
     c = {"type": "MeshRenderer", "mesh": mesh}
     if mat:
         c["material"] = mat
+    if texture:
+        c["texture"] = texture
     if color:
         c["color"] = r(color)
     if emission:
@@ -58,9 +62,10 @@ def collider(trigger=False, center=None, size=None):
     return c
 
 
-def piece(name, center, size, mat, solid=True, tag=None, rot=None, mesh="box", color=None, emission=None, shadows=True):
+def piece(name, center, size, mat, solid=True, tag=None, rot=None, mesh="box", color=None, emission=None, shadows=True,
+          texture=None):
     """A seen part: a mesh of `size` centred on `center`; `solid` parts block the way."""
-    comps = [renderer(mat, mesh, color, emission, shadows)]
+    comps = [renderer(mat, mesh, color, emission, shadows, texture)]
     if solid:
         comps.append(collider())
     return obj(name, center, rot, size, tag=tag, comps=comps)

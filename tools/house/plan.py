@@ -89,8 +89,11 @@ def _shape_points(mesh):
     if mesh == "box":
         return [[x, y, z] for x in (-0.5, 0.5) for y in (-0.5, 0.5) for z in (-0.5, 0.5)]
     ring = [(0.5 * math.cos(a * math.pi / 6), 0.5 * math.sin(a * math.pi / 6)) for a in range(12)]
+    # Cylinders and capsules are two units tall, a radius of 0.5.
     if mesh == "cylinder":
-        return [[u, y, v] for (u, v) in ring for y in (-0.5, 0.5)]
+        return [[u, y, v] for (u, v) in ring for y in (-1, 1)]
+    if mesh == "capsule":
+        return [[u, y, v] for (u, v) in ring for y in (-0.5, 0.5)] + [[0, -1, 0], [0, 1, 0]]
     return [[u, 0, v] for (u, v) in ring] + [[u, v, 0] for (u, v) in ring] + [[0, u, v] for (u, v) in ring]
 
 
@@ -296,7 +299,7 @@ def _panel(pic, ox, oy, title, level, height, crop, scale, objs):
                 layers[0].append(shape)         # floors, rugs, stains
             elif max(ys) <= level + 0.05:
                 continue                        # the top of a wall of the storey below
-            elif min(ys) <= level + CUT <= max(ys) and comp(node, "BoxCollider") and max(ys) - min(ys) > 1.5:
+            elif min(ys) <= level + CUT <= max(ys) and max(ys) - min(ys) > 1.5:
                 layers[2].append(shape)         # walls and tall solid things, cut
             else:
                 layers[1].append(shape)

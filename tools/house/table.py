@@ -7,7 +7,7 @@ room, "at" is in house space with heights above the floor of the room's storey; 
 import json
 import os
 
-from .furniture import door_at, lamp_at, scare_door
+from .furniture import door_at, door_frame, lamp_at, scare_door
 from .geometry import WALL, wall_x, wall_z
 from .objects import audio, empty, obj, piece, r, trigger
 
@@ -83,7 +83,9 @@ def _build(kind, name, e, y, floor_height):
                   t=e.get("thickness", WALL), solid=e.get("solid", True))
     if kind == "door":
         h = e["hinge"]
-        return [door_at(name, [h[0], h[1] + y, h[2]], e.get("yaw", 0), e.get("side", "Left"))]
+        at = [h[0], h[1] + y, h[2]]
+        left, right, top = e.get("frame", [0.05, 0.05, 2.2])
+        return [door_at(name, at, e.get("yaw", 0), e.get("side", "Left")), door_frame(name, at, e.get("yaw", 0), left, right, top)]
     if kind == "room":
         kids = []
         for c in e.get("objects", []):
@@ -92,7 +94,7 @@ def _build(kind, name, e, y, floor_height):
     if kind == "prop":
         o = piece(name, _at(e, y, name), e["size"], e.get("material"), solid=e.get("solid", True), tag=e.get("tag"),
                   rot=_rot(e), mesh=e.get("mesh", "box"), color=e.get("color"), emission=e.get("emission"),
-                  shadows=e.get("shadows", True))
+                  shadows=e.get("shadows", True), texture=e.get("texture"))
         o["components"] += e.get("components", [])
         return [_hide(o, e)]
     if kind == "place":
@@ -107,7 +109,7 @@ def _build(kind, name, e, y, floor_height):
         return [trigger(name, _at(e, y, name), e["size"], e["tag"])]
     if kind == "lamp":
         return [lamp_at(name, _at(e, y, name), e.get("intensity", 1.1), color=e.get("color"), flicker=e.get("flicker"),
-                        rng=e.get("range", 6.5))]
+                        rng=e.get("range", 6.5), spot=e.get("spotAngle"))]
     if kind == "light":
         light = {"type": "Light"}
         for k in ("lightType", "color", "intensity", "range", "spotAngle", "shadows"):

@@ -16,9 +16,6 @@ from house import objects, plan, table  # noqa: E402
 class TableTest(unittest.TestCase):
     def test_entries_become_objects_with_heights_above_the_storey(self):
         cases = [
-            ({"door": "D", "hinge": [1, 0, 2], "yaw": 90, "side": "Right"}, 3.2,
-             {"name": "D", "prefab": "Door", "position": [1, 3.2, 2], "rotation": [0, 90, 0],
-              "components": [{"type": "DoorRotationLite", "RotationSide": "Right"}]}),
             ({"lamp": "L", "at": [4, 2.25, 5], "intensity": 0.8}, -3.2,
              {"name": "L", "prefab": "Lamp", "position": [4, -0.95, 5], "components": [{"type": "Light", "intensity": 0.8, "range": 6.5}]}),
             ({"prop": "P", "at": [1, 0.5, 1], "size": [1, 1, 1], "material": "brick_wall", "solid": False, "hidden": True}, 0,
@@ -33,6 +30,26 @@ class TableTest(unittest.TestCase):
         for entry, level, want in cases:
             with self.subTest(entry=entry):
                 self.assertEqual(table.build(entry, level), [want])
+
+    def test_a_door_comes_with_the_frame_of_its_opening(self):
+        door, frame = table.build({"door": "D", "hinge": [1, 0, 2], "yaw": 90, "side": "Right", "frame": [0.05, 0.1, 2.3]}, 3.2)
+        self.assertEqual(door, {"name": "D", "prefab": "Door", "position": [1, 3.2, 2], "rotation": [0, 90, 0],
+                                "components": [{"type": "DoorRotationLite", "RotationSide": "Right"}]})
+        self.assertEqual((frame["name"], frame["position"], frame["rotation"]), ("DFrame", [1, 3.2, 2], [0, 90, 0]))
+        parts = {p["name"]: p for p in frame["children"]}
+        # The head closes the gap over the 2.1 m leaf up to the opening's top, the jambs the gaps beside it.
+        self.assertEqual(parts["Head"]["scale"][:2], [1.15, 0.26])
+        self.assertEqual(parts["Head"]["position"][1], 2.23)
+        self.assertEqual([parts["JambHinge"]["scale"][0], parts["JambLatch"]["scale"][0]], [0.05, 0.1])
+        self.assertEqual(parts["JambLatch"]["position"][0], 1.05)
+
+    def test_long_pieces_are_drawn_in_tiles_but_block_as_one(self):
+        short, long = table.build({"wall": "Wl", "along": "x", "from": 0, "to": 13, "at": 1, "material": "m", "openings": [[3, 4, 3.0]]}, 0, 3.0)
+        self.assertEqual(short["scale"], [3, 3, 0.2])
+        self.assertEqual(long["components"], [{"type": "BoxCollider", "size": [9, 3, 0.2]}])
+        self.assertEqual([t["scale"] for t in long["children"]], [[3, 3, 0.2]] * 3)
+        self.assertEqual([t["position"][0] for t in long["children"]], [-3, 0, 3])
+        self.assertTrue(all("BoxCollider" not in json.dumps(t) for t in long["children"]))
 
     def test_a_wall_is_cut_round_its_openings(self):
         parts = table.build({"wall": "Wl", "along": "x", "from": 0, "to": 4, "at": 1, "material": "m", "openings": [[1, 2, 2.2]]}, 0, 3.0)
