@@ -138,20 +138,46 @@ TEST_F(CarTasksTest, KeyStartsTheCarOnlyWhenItIsReadyAndInTheHand) {
   }
 }
 
-TEST_F(CarTasksTest, TaskButtonWithNoTaskKnownPlaysARewardedVideo) {
-  // The simulated network with one rewarded unit that loads at once.
-  Settings::clear();
-  ads::resetMobileAds();
-  App::setReachabilityOverride(2);
-  Settings::set("ads.init_latency", "0.1");
-  Settings::set("ads.default.latency", "0.1");
-  Settings::set("ads.default.duration", "1");
-  GameObject* adObject = make("AdManager", false);
-  auto* manager = adObject->addComponent<Vantrel::AdManager>();
-  manager->Android_arrayOfRewardedVideoID = {"rewarded-1"};
-  manager->showRewarded = true;
-  adObject->setActive(true);
-  frames(60);
+// The simulated network with one rewarded unit that loads at once and is watched through.
+class CarTasksAdTest : public CarTasksTest {
+ protected:
+  void SetUp() override {
+    CarTasksTest::SetUp();
+    Settings::clear();
+    ads::resetMobileAds();
+    App::setReachabilityOverride(2);
+    Settings::set("ads.init_latency", "0.1");
+    Settings::set("ads.default.latency", "0.1");
+    Settings::set("ads.default.duration", "1");
+    Settings::set("ads.rewarded-1.viewer", "watch");
+    GameObject* adObject = make("AdManager", false);
+    manager = adObject->addComponent<Vantrel::AdManager>();
+    manager->Android_arrayOfRewardedVideoID = {"rewarded-1"};
+    manager->showRewarded = true;
+    adObject->setActive(true);
+    frames(60);
+  }
+  void TearDown() override {
+    World::get().clearAll();
+    ads::resetMobileAds();
+    Settings::clear();
+    App::setReachabilityOverride(-1);
+    CarTasksTest::TearDown();
+  }
+  Vantrel::AdManager* manager = nullptr;
+};
+
+TEST_F(CarTasksAdTest, AnAdvertisementButtonRevealsItsTaskOnceTheVideoIsWatched) {
+  ASSERT_TRUE(manager->isRewardedVideoAvailable());
+  d->DoorAdFunction();
+  EXPECT_EQ(ads::AdNetwork::get().historyOf("show", "rewarded-1").size(), 1u);
+  EXPECT_FALSE(shown(d->DoorTaskPanel));
+  frames(180);
+  EXPECT_TRUE(shown(d->DoorTaskPanel));
+  EXPECT_FALSE(shown(d->CarTaskPanel));
+}
+
+TEST_F(CarTasksAdTest, TaskButtonWithNoTaskKnownPlaysARewardedVideo) {
   ASSERT_TRUE(manager->isRewardedVideoAvailable());
   d->AdOrHintFunction();
   EXPECT_EQ(ads::AdNetwork::get().historyOf("show", "rewarded-1").size(), 1u);
@@ -159,10 +185,6 @@ TEST_F(CarTasksTest, TaskButtonWithNoTaskKnownPlaysARewardedVideo) {
   EXPECT_FALSE(shown(d->DoorTaskPanel));
   EXPECT_FALSE(shown(d->CarTaskPanel));
   EXPECT_TRUE(d->HintButtonCheck);
-  World::get().clearAll();
-  ads::resetMobileAds();
-  Settings::clear();
-  App::setReachabilityOverride(-1);
 }
 
 TEST_F(CarTasksTest, TaskPanelShowsKnownTasksWithFreshTicksAndAlternates) {
