@@ -298,7 +298,7 @@ void DetectObjectThroughRayCast::bindButtons() {
   for (const auto& [button, op] : table) bindClick(button, [op] { callActive(op); });
   // The drink is the health component's.
   bindClick(DrinkButton, [] {
-    if (auto* h = findObjectOfType<PlayerHealthScript>()) h->call("PlayerDrinkFunction");
+    if (auto* h = findObjectOfType<PlayerHealthScript>()) h->PlayerDrinkFunction();
   });
 }
 
@@ -639,8 +639,7 @@ void DetectObjectThroughRayCast::FinalDoorOpenFunction() {
 }
 
 Routine DetectObjectThroughRayCast::FinalDoorTimeDelay() {
-  if (auto* h = findObjectOfType<PlayerHealthScript>())
-    if (h->typeInfo() && h->typeInfo()->op("LeaderBoardDaySave")) h->call("LeaderBoardDaySave");
+  if (auto* h = findObjectOfType<PlayerHealthScript>()) h->LeaderBoardDaySave();
   co_await WaitForSeconds(1.0f);
   SceneManager::loadSceneAsync("modeling_house");
 }
