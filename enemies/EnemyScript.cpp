@@ -99,14 +99,7 @@ void EnemyScript::Start() {
   ObjectHitonGroundCheck = false;
   velocityCheck = false;
   WayPoints = GameObject::findGameObjectsWithTag("WayPoint");
-  // The scene names one player object for the chase; when the level plays another character
-  // the enemy hunts the one that is actually in the house.
-  if ((!PlayerTarget || !PlayerTarget->activeInHierarchy())) {
-    if (GameObject* p = GameObject::findWithTag("Player")) {
-      PlayerTarget = p->transform().root()->gameObject();
-      if (!other || !other->gameObject()->activeInHierarchy()) other = &PlayerTarget->transform();
-    }
-  }
+  retarget();
   if (Agent) Agent->speed = TempWalkSpeed;
   if (WayPoints.empty()) {
     logWarning("EnemyScript on " + gameObject()->path() + ": no object tagged \"WayPoint\" to patrol");
@@ -124,6 +117,18 @@ void EnemyScript::Start() {
     anim->setBool("Walk", true);
   }
   HeartBeatSound = gameObject()->getComponent<AudioSource>();
+}
+
+void EnemyScript::retarget() {
+  // The scene names one player object for the chase; when the level plays another character
+  // (or switches to one) the enemy hunts the one that is actually in the house. The search
+  // finds the character's root: it comes before its own tagged parts in scene order.
+  if (PlayerTarget && PlayerTarget->activeInHierarchy()) return;
+  GameObject* p = GameObject::findWithTag("Player");
+  if (!p) return;
+  const bool otherWasTarget = !other || (PlayerTarget && other == &PlayerTarget->transform());
+  PlayerTarget = p;
+  if (otherWasTarget) other = &p->transform();
 }
 
 void EnemyScript::sendToWayPoint() {
@@ -154,6 +159,7 @@ void EnemyScript::SetPose(Pose p) {
 }
 
 void EnemyScript::Update() {
+  if (PlayerTarget && !PlayerTarget->activeInHierarchy()) retarget();
   const Vec3 me = transform()->position();
   if (StandCheck) {
     ObjectHitonGroundCheck = false;

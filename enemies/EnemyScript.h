@@ -76,6 +76,7 @@ class EnemyScript : public bz::Component {
 
  private:
   void sendToWayPoint();
+  void retarget();
   void patrolStep();
   bool crossLogged_ = false;
 };

@@ -1,10 +1,12 @@
 #include "enemies/InApp_ToolsShow.h"
 
 #include "ads/AdManager.h"
+#include "interaction/FixedTouchField.h"
 #include "platform/app/prefs.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
+#include "platform/core/world.h"
 #include "state/PrefKeys.h"
 
 using namespace bz;
@@ -45,6 +47,15 @@ void InApp_ToolsShow::ShowSet(const std::vector<GameObject*>& set) {
     if (other != &set) showAll(*other, false);
   showAll(set, true);
   show(hands, true);
+}
+
+void InApp_ToolsShow::Awake() {
+  // The look field offers the same cutter-for-a-video button and shows the same change-tool
+  // button as this panel: it is handed them here, where the scene has them.
+  if (auto* field = findObjectOfType<FixedTouchField>(true)) {
+    if (!field->WatchAdButton) field->WatchAdButton = WatchAdButton;
+    if (!field->WeaponChangeButton) field->WeaponChangeButton = ChangeWeaponButton;
+  }
 }
 
 void InApp_ToolsShow::Update() {

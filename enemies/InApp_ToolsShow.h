@@ -16,6 +16,7 @@ class InApp_ToolsShow : public bz::Component {
   bz::GameObject* DescriptionPanel = nullptr;
   bz::GameObject* ToolsHintPanel = nullptr;
 
+  void Awake() override;
   void Update() override;
   void WeaponsButton();
   void WatchAd_WeaponButton();

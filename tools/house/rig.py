@@ -43,7 +43,12 @@ def player_rig_template():
         empty("ObjectDropPosition", [0, 1.1, 0.6]),
         obj("PlayerTrigger", [0, 0.9, 0], tag="Player", layer=2, comps=[
             {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "isTrigger": True}]),
-        empty("PLAYER", [0, 0.9, 0], tag="PLAYER"),
+        # What the stone keeper senses coming into it (a small trigger volume of its own).
+        obj("PLAYER", [0, 0.9, 0], tag="PLAYER", layer=2, comps=[{"type": "SphereCollider", "radius": 0.3, "isTrigger": True}]),
+        # What the enemies' sight looks for: on a layer of its own, the body's height round the
+        # camera (so the camera's own rays start inside it and never meet it).
+        obj("SightTarget", [0, 1.2, 0], layer=8, comps=[
+            {"type": "CapsuleCollider", "radius": 0.25, "height": 1.7, "center": [0, -0.35, 0], "isTrigger": True}]),
         empty("PickUpSound", [0, 1.2, 0], comps=[audio("pick_up", spatial=0)]),
         empty("Footsteps", [0, 0.1, 0], comps=[audio("footsteps_walk", spatial=0, volume=0.5, loop=True)]),
     ])

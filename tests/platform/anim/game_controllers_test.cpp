@@ -28,16 +28,18 @@ TEST(GameControllers, AllParseCleanly) {
 }
 
 namespace {
-// Records the enemy's two attack events, as the enemy component would receive them.
+// Records the enemy's two attack events and her steps, as her components would receive them.
 class BlowProbe : public Component {
  public:
-  int stops = 0, blows = 0;
+  int stops = 0, blows = 0, steps = 0;
   void EnemyMvementStopWhenAttackFunction() { ++stops; }
   void PlayerHealthReduceWhenBelzoraAttackFunction() { ++blows; }
+  void FootStepSoundFunction() { ++steps; }
 };
 BZ_COMPONENT(BlowProbe) {
   t.op("EnemyMvementStopWhenAttackFunction", &BlowProbe::EnemyMvementStopWhenAttackFunction);
   t.op("PlayerHealthReduceWhenBelzoraAttackFunction", &BlowProbe::PlayerHealthReduceWhenBelzoraAttackFunction);
+  t.op("FootStepSoundFunction", &BlowProbe::FootStepSoundFunction);
 }
 }  // namespace
 
@@ -71,6 +73,13 @@ TEST_F(EnemyRigTest, PosesSelectTheirStatesAndEachAttackStrikesOnce) {
     frames(2);
     EXPECT_EQ(anim->currentState(), p);
   }
+  // Two steps a cycle of the walk: 1.3 s of walking is two steps.
+  pose("Walk");
+  probe->steps = 0;
+  frames(78);
+  EXPECT_EQ(probe->steps, 2);
+  pose("Idle");
+  frames(2);
   pose("Attack");
   frames(180);   // she keeps the attack pose for three seconds
   EXPECT_EQ(probe->stops, 1);
