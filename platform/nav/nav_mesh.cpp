@@ -44,6 +44,17 @@ void NavMeshBuildSettings::read(const nlohmann::json& j) {
   float vpp = float(vertsPerPoly);
   num("vertsPerPoly", vpp, 3.0f);
   vertsPerPoly = int(vpp);
+  if (auto it = j.find("ignore"); it != j.end()) {
+    if (!it->is_array()) {
+      logWarning("navigation mesh settings: \"ignore\" must be a list of object paths");
+    } else {
+      ignore.clear();
+      for (const auto& e : *it) {
+        if (e.is_string()) ignore.push_back(e.get<std::string>());
+        else logWarning("navigation mesh settings: \"ignore\" holds a value that is not an object path");
+      }
+    }
+  }
 }
 
 bool NavMesh::samplePosition(const Vec3& source, NavMeshHit& hit, float maxDistance) {

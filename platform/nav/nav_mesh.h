@@ -23,6 +23,9 @@ struct NavMeshBuildSettings {
   int vertsPerPoly = 6;
   float detailSampleDist = 6.0f;
   float detailSampleMaxError = 1.0f;
+  // Object paths whose colliders stay out of the bake, like a door marked `ignore`, for a
+  // scene that needs a doorway walkable that other scenes keep shut.
+  std::vector<std::string> ignore;
   // Reads what is present; wrong values are logged and keep their defaults.
   void read(const nlohmann::json& j);
 };

@@ -92,9 +92,20 @@ NavWorld::~NavWorld() {
 
 // ---- mesh -----------------------------------------------------------------------------------
 
-void NavWorld::gatherGeometry(std::vector<float>& verts, std::vector<int>& tris) {
+void NavWorld::gatherGeometry(std::vector<float>& verts, std::vector<int>& tris,
+                              const std::vector<std::string>& ignorePaths) {
   std::vector<Collider*> cols;
   std::unordered_set<Collider*> seen;
+  std::vector<const Transform*> ignored;
+  for (const std::string& path : ignorePaths) {
+    if (GameObject* o = World::get().findByPath(path)) ignored.push_back(&o->transform());
+    else logWarning("navigation mesh settings: nothing at \"" + path + "\" to leave out");
+  }
+  auto isIgnored = [&](const Collider* c) {
+    for (const Transform* t : ignored)
+      if (c->transform() == t || c->transform()->isChildOf(t)) return true;
+    return false;
+  };
   World::get().visit([&](GameObject* o) {
     if (!o->activeInHierarchy()) return true;
     auto* src = o->getComponent<NavMeshSource>();
@@ -102,7 +113,7 @@ void NavWorld::gatherGeometry(std::vector<float>& verts, std::vector<int>& tris)
     for (Collider* c : o->getComponentsInChildren<Collider>()) {
       if (!c->enabled() || c->isTrigger || dynamic_cast<CharacterController*>(c)) continue;
       if (c->attachedRigidbody()) continue;
-      if (!includedBy(c) || !seen.insert(c).second) continue;
+      if (!includedBy(c) || isIgnored(c) || !seen.insert(c).second) continue;
       std::string why;
       if (!c->sizeValid(why)) continue;   // physics logs it
       cols.push_back(c);
@@ -283,7 +294,7 @@ void NavWorld::clearMesh() {
 bool NavWorld::bake(const NavMeshBuildSettings& s) {
   std::vector<float> verts;
   std::vector<int> tris;
-  gatherGeometry(verts, tris);
+  gatherGeometry(verts, tris, s.ignore);
   lastFromCache = false;
   lastCacheFile.clear();
   if (tris.empty()) {

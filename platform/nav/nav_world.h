@@ -28,7 +28,10 @@ class NavWorld {
   void clearMesh();
   bool ready() const { return mesh_ != nullptr; }
   // Collects the marked geometry of the scene (world space).
-  static void gatherGeometry(std::vector<float>& verts, std::vector<int>& tris);
+  // The solid colliders of active NavMeshSource geometry, leaving out what lies under the
+  // objects at `ignorePaths`.
+  static void gatherGeometry(std::vector<float>& verts, std::vector<int>& tris,
+                             const std::vector<std::string>& ignorePaths = {});
   // Builds Detour mesh data from triangles; false with `error` when Recast gives nothing.
   static bool build(const NavMeshBuildSettings& s, const std::vector<float>& verts, const std::vector<int>& tris,
                     std::vector<unsigned char>& data, std::string& error);

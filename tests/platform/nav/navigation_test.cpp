@@ -16,6 +16,12 @@ namespace fs = std::filesystem;
 
 class NavTest : public PhysicsTest {
  protected:
+  static int countLog(const std::string& needle) {
+    int n = 0;
+    for (const std::string& l : Log::lines())
+      if (l.find(needle) != std::string::npos) ++n;
+    return n;
+  }
   void SetUp() override {
     PhysicsTest::SetUp();
     cacheDir = fs::temp_directory_path() / ("bz_navcache_" + std::to_string(getpid()) + "_" +
@@ -64,6 +70,26 @@ TEST_F(NavTest, AgentWalksAroundAWallToItsGoalAndStopsWithinStoppingDistance) {
   EXPECT_LT(glm::length(a->velocity()), 0.05f);
   EXPECT_TRUE(a->hasPath());
   EXPECT_NEAR(p.y, 0.0f, 0.1f);
+}
+
+TEST_F(NavTest, SettingsCanLeaveNamedObjectsOutOfTheBake) {
+  load("NavHouse");
+  NavMeshBuildSettings s;
+  s.read(nlohmann::json::parse(R"({"agentRadius": 0.3, "cellSize": 0.1, "cellHeight": 0.05, "agentMaxClimb": 0.3,
+                                    "ignore": ["House/WallA", "House/NoSuchWall"]})"));
+  ASSERT_EQ(s.ignore.size(), 2u);
+  Log::clear();
+  ASSERT_TRUE(NavMesh::bake(s));
+  EXPECT_EQ(countLog("nothing at \"House/NoSuchWall\""), 1);
+  frames(1);
+  // With the wall left out the way to the goal is straight.
+  ASSERT_TRUE(enemy()->setDestination(at("Goal")));
+  EXPECT_NEAR(enemy()->remainingDistance(), glm::length(at("Goal") - at("Enemy")), 0.3f);
+
+  NavMeshBuildSettings wrong;
+  wrong.read(nlohmann::json::parse(R"({"ignore": "House/WallA"})"));
+  EXPECT_TRUE(wrong.ignore.empty());
+  EXPECT_EQ(countLog("must be a list of object paths"), 1);
 }
 
 TEST_F(NavTest, SetDestinationRefusesUnreachableAndOffMeshPointsAndCrossesStairsAndDoorways) {
