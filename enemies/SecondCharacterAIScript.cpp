@@ -3,7 +3,7 @@
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/collider.h"
 

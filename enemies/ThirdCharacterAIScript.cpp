@@ -6,7 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/collider.h"
 #include "state/SaveData.h"

@@ -3,7 +3,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "state/SaveData.h"
 #include "state/SaveLoad.h"
 

@@ -40,12 +40,12 @@ DUSK = {
     ],
 }
 NIGHT = {
-    "render": {"ambient": [0.1, 0.11, 0.16], "fog": True, "fogColor": [0.06, 0.07, 0.12], "fogDensity": 0.03,
-               "exposure": 1.35, "vignette": 0.45, "grain": 0.035, "shadowDistance": 35},
+    "render": {"ambient": [0.15, 0.16, 0.24], "fog": True, "fogColor": [0.07, 0.08, 0.13], "fogDensity": 0.028,
+               "exposure": 1.5, "vignette": 0.42, "grain": 0.035, "shadowDistance": 35},
     "sky": [0.05, 0.06, 0.11, 1],
     "lights": [
         {"name": "Moonfill", "at": [40, 20, -40], "rot": [30, -40, 0], "lightType": "Directional",
-         "color": [0.45, 0.52, 0.8], "intensity": 0.35, "shadows": False},
+         "color": [0.5, 0.58, 0.9], "intensity": 0.5, "shadows": False},
     ],
 }
 
@@ -84,8 +84,25 @@ def button(name, text, pos, calls, size=(420, 120)):
         ui("Label", [0, 0], [1, 1], comps=[{"type": "Text", "text": text, "fontSize": 40, "color": INK}])])
 
 
-def part(name, pos, size, mat, color=None, mesh="box", rot=None, emission=None):
-    return piece(name, pos, size, mat, solid=False, mesh=mesh, color=color, rot=rot, emission=emission)
+# The procedural surface of each material, for parts drawn in a colour of their own.
+SURFACES = {"fabric_worn": "fabric", "furniture_wood": "wood", "grass_ground": "grass", "dirt_ground": "dirt",
+            "old_metal": "metal", "rusty_metal": "rust", "brick_wall": "brick"}
+
+
+def part(name, pos, size, mat, color=None, mesh="box", rot=None, emission=None, texture=None, shadows=True):
+    """A seen part with no collider. With a colour it is drawn in that colour (over `texture`
+    when given) instead of the material: a material's own look wins over a colour."""
+    if color is None:
+        return piece(name, pos, size, mat, solid=False, mesh=mesh, rot=rot, emission=emission, shadows=shadows)
+    c = {"type": "MeshRenderer", "mesh": mesh, "color": r(color)}
+    texture = texture or SURFACES.get(mat)
+    if texture:
+        c["texture"] = texture
+    if emission:
+        c["emission"] = r(emission)
+    if not shadows:
+        c["castShadows"] = False
+    return obj(name, pos, rot, size, comps=[c])
 
 
 def camera(name, pos, target, depth, sky, fov=55, active=None, comps=None):
@@ -97,12 +114,12 @@ def camera(name, pos, target, depth, sky, fov=55, active=None, comps=None):
 # ------------------------------------------------------------------ people --------------------
 LOOKS = {
     # The three player characters: a parka and jeans, a long red coat, a grey hoodie.
-    1: {"coat": [0.16, 0.22, 0.15], "legs": [0.16, 0.2, 0.33], "skin": [0.86, 0.7, 0.58], "hair": [0.25, 0.16, 0.1],
-        "shoes": [0.12, 0.08, 0.06], "long": False, "hood": False},
-    2: {"coat": [0.45, 0.08, 0.08], "legs": [0.09, 0.09, 0.1], "skin": [0.9, 0.76, 0.64], "hair": [0.72, 0.58, 0.32],
-        "shoes": [0.08, 0.07, 0.07], "long": True, "hood": False},
-    3: {"coat": [0.38, 0.38, 0.4], "legs": [0.12, 0.13, 0.16], "skin": [0.62, 0.45, 0.34], "hair": [0.06, 0.05, 0.05],
-        "shoes": [0.85, 0.85, 0.82], "long": False, "hood": True},
+    1: {"coat": [0.32, 0.44, 0.3], "legs": [0.3, 0.38, 0.6], "skin": [0.8, 0.64, 0.52], "hair": [0.42, 0.27, 0.16],
+        "shoes": [0.26, 0.18, 0.12], "long": False, "hood": False},
+    2: {"coat": [0.72, 0.15, 0.12], "legs": [0.22, 0.21, 0.24], "skin": [0.85, 0.7, 0.6], "hair": [0.9, 0.74, 0.42],
+        "shoes": [0.2, 0.16, 0.16], "long": True, "hood": False},
+    3: {"coat": [0.62, 0.62, 0.66], "legs": [0.24, 0.26, 0.34], "skin": [0.62, 0.45, 0.35], "hair": [0.12, 0.1, 0.1],
+        "shoes": [0.9, 0.9, 0.88], "long": False, "hood": True},
 }
 
 
@@ -165,6 +182,19 @@ def walker_parts(speed, controller):
 
 
 # ------------------------------------------------------------------ the grounds ---------------
+def lane_lamp(name, at, intensity, flip=False):
+    """A lamp post leaning over the lane; its arm reaches towards the lane's middle."""
+    side = 1 if flip else -1
+    return obj(name, at, children=[
+        part("Pole", [0, 1.7, 0], [0.1, 3.4, 0.1], "old_metal", [0.2, 0.2, 0.22], mesh="cylinder"),
+        part("Arm", [side * 0.35, 3.35, 0], [0.7, 0.06, 0.06], "old_metal", [0.2, 0.2, 0.22]),
+        part("Bulb", [side * 0.65, 3.25, 0], [0.16, 0.16, 0.16], "lamp_bulb", [1.0, 0.8, 0.55], mesh="sphere",
+             emission=[1.0, 0.7, 0.4], shadows=False),
+        empty("Glow", [side * 0.65, 3.1, 0], comps=[{"type": "Light", "lightType": "Point", "color": [1.0, 0.72, 0.45],
+                                                        "intensity": intensity, "range": 10}]),
+    ])
+
+
 def outside():
     """The land beyond the south fence: verge, the lane from the gate, dead trees, a lamp by the
     gate, hills against the sky. Walkable, so the intro's first character can come up the lane
@@ -177,9 +207,11 @@ def outside():
             part("BranchA", [0.5, h * 0.7, 0], [0.12, 1.8, 0.12], "furniture_wood", [0.2, 0.16, 0.14], mesh="cylinder", rot=[0, 0, -40]),
             part("BranchB", [-0.4, h * 0.82, 0.2], [0.1, 1.4, 0.1], "furniture_wood", [0.2, 0.16, 0.14], mesh="cylinder", rot=[20, 0, 35]),
         ]))
-    bushes = [part(f"Bush{i + 1}", [x, 0.35, z], [s, 0.8, s * 0.8], "grass_ground", [0.16, 0.2, 0.12], mesh="sphere")
-              for i, (x, z, s) in enumerate([(18.5, -19, 1.4), (26, -18.5, 1.2), (25.5, -31, 1.6), (17.8, -37, 1.3),
-                                             (9, -20, 1.5), (34, -22, 1.8)])]
+    bushes = [obj(f"Bush{i + 1}", [x, 0, z], [0, i * 71 % 360, 0], children=[
+        part("Clump", [0, 0.3, 0], [s, 0.6, s * 0.8], "grass_ground", [0.22, 0.26, 0.16], mesh="sphere"),
+        part("Top", [s * 0.15, 0.55, -s * 0.1], [s * 0.6, 0.5, s * 0.55], "grass_ground", [0.25, 0.28, 0.17], mesh="sphere")])
+        for i, (x, z, s) in enumerate([(18.3, -19.5, 1.4), (26.8, -19.2, 1.2), (25.8, -31, 1.6), (17.8, -37, 1.3),
+                                       (9, -20, 1.5), (34, -22, 1.8)])]
     hills = [part(f"Hill{i + 1}", [x, -2, z], [w, 9, 14], "grass_ground", [0.08, 0.09, 0.1], mesh="sphere")
              for i, (x, z, w) in enumerate([(-10, -75, 60), (40, -80, 70), (90, -40, 40)])]
     return obj("Outside", comps=[{"type": "NavMeshSource"}], children=[
@@ -192,13 +224,9 @@ def outside():
             part("Pole", [0, 0.8, 0], [0.08, 1.6, 0.08], "furniture_wood", [0.3, 0.24, 0.2]),
             part("Board", [0, 1.45, 0.05], [0.9, 0.4, 0.04], "furniture_wood", [0.42, 0.33, 0.26], rot=[0, 0, -6]),
         ]),
-        obj("LanePost", [25.6, 0, -17.6], children=[
-            part("Pole", [0, 1.7, 0], [0.1, 3.4, 0.1], "old_metal", [0.2, 0.2, 0.22], mesh="cylinder"),
-            part("Arm", [-0.35, 3.35, 0], [0.7, 0.06, 0.06], "old_metal", [0.2, 0.2, 0.22]),
-            part("Bulb", [-0.65, 3.25, 0], [0.16, 0.16, 0.16], "lamp_bulb", mesh="sphere", emission=[1.0, 0.7, 0.4]),
-            empty("Glow", [-0.65, 3.1, 0], comps=[{"type": "Light", "lightType": "Point", "color": [1.0, 0.7, 0.42],
-                                                   "intensity": 1.1, "range": 11}]),
-        ]),
+        lane_lamp("GateLamp", [26.3, 0, -19.2], 1.0),
+        lane_lamp("LaneLamp1", [18.9, 0, -30], 0.9, flip=True),
+        lane_lamp("LaneLamp2", [25.2, 0, -43], 0.8),
     ] + trees + bushes + hills)
 
 
@@ -257,10 +285,14 @@ def intro(sky):
         camera("OpeningCamera", OPENING[0][1], OPENING[0][2], 4, sky, fov=50, comps=[{"type": "AudioListener"}]),
         obj("Title", comps=[{"type": "Canvas", "sortingOrder": 25}, rect([0, 0], [1, 1])], children=[
             fade("FromBlack", 1, 0, 2.0, active=True),
-            ui("Titles", [0, 0], [1, 1], comps=[{"type": "CanvasGroup", "alpha": 0},
-                                                 {"type": "ScreenFade", "From": 0, "To": 1, "Duration": 1.5, "Delay": 0.8}],
-               children=[label("Name", "BELZORA", [0, 120], [1400, 220], font=150, color=BLOOD, bold=True),
-                         label("Line", "Nobody leaves her house.", [0, -20], [1400, 80], font=46)]),
+            # In after the picture, out again before it goes dark.
+            ui("TitlesOut", [0, 0], [1, 1], comps=[{"type": "CanvasGroup", "alpha": 1},
+                                                    {"type": "ScreenFade", "From": 1, "To": 0, "Duration": 1.0, "Delay": 3.9}],
+               children=[ui("Titles", [0, 0], [1, 1], comps=[{"type": "CanvasGroup", "alpha": 0},
+                                                               {"type": "ScreenFade", "From": 0, "To": 1, "Duration": 1.5, "Delay": 0.8}],
+                            children=[label("Name", "BELZORA", [0, 120], [1400, 220], font=150, color=BLOOD, bold=True),
+                                      label("Line", "Nobody leaves her house.", [0, -20], [1400, 80], font=46)])]),
+            fade("ToBlack", 0, 1, 0.8, delay=OPENING[-1][0] - 0.6, active=True),
         ]),
     ])
     return obj("StartThings", active=False, children=[opening, cinematic])
@@ -270,6 +302,7 @@ def intro_canvas():
     """The intro's texts and fade panels (shown with the first set-up) and, on a canvas of its
     own, the skip button and the loading screen that takes over at the end."""
     canvas = obj("IntroCanvas", active=False, comps=[{"type": "Canvas", "sortingOrder": 20}, rect([0, 0], [1, 1])], children=[
+        fade("FirstFadeIn", 1, 0, 1.2, active=True),
         ui("OhNoText", [0.5, 0], [0.5, 0], [0, 170], [1400, 110], active=False, comps=[
             {"type": "Text", "text": "Oh no... the gate!", "fontSize": 54, "color": INK}]),
         fade("FirstFadeEnd", 0, 1, 1.0),
@@ -307,11 +340,7 @@ def loading_screen():
         {"type": "AudioSource", "clip": "door_close", "playOnAwake": True, "spatialBlend": 0, "volume": 0.9}], children=[
         ui("Back", [0, 0], [1, 1], comps=[{"type": "Image", "color": [0.015, 0.01, 0.012, 1]}]),
         label("Text", "Loading...", [0, -40], [900, 100], font=56),
-        ui("Bar", [0.5, 0.5], [0.5, 0.5], [0, -140], [900, 28], comps=[
-            {"type": "Slider", "interactable": False}], children=[
-            ui("Track", [0, 0], [1, 1], comps=[{"type": "Image", "color": [0.18, 0.08, 0.07, 1]}]),
-            ui("Fill", [0, 0], [1, 1], comps=[{"type": "Image", "color": BLOOD, "imageType": "Filled"}]),
-        ]),
+        ui("Bar", [0.5, 0.5], [0.5, 0.5], [0, -140], [900, 28], comps=[{"type": "Slider", "interactable": False}]),
     ])
 
 
@@ -319,7 +348,7 @@ def loading_screen():
 def ending_car():
     """The car ending: the escape car comes out of the garage, through the gate and off along
     the lane with its lights on."""
-    body = [0.35, 0.12, 0.1]
+    body = [0.5, 0.15, 0.12]
     wheels = [part(n, [x, 0.32, z], [0.25, 0.64, 0.64], "old_metal", [0.1, 0.1, 0.1], mesh="cylinder", rot=[0, 0, 90])
               for n, x, z in [("WheelFL", 0.9, 1.3), ("WheelFR", -0.9, 1.3), ("WheelRL", 0.9, -1.3), ("WheelRR", -0.9, -1.3)]]
     car = obj("EndCar", [21.5, 0.05, -2.2], [0, 180, 0], layer=2, comps=[
@@ -329,9 +358,9 @@ def ending_car():
         audio("engine", spatial=1, volume=0.9, loop=True, play=True, maxd=40),
     ], children=[
         part("Body", [0, 0.65, 0], [1.8, 0.7, 4.2], "rusty_metal", body),
-        part("Cabin", [0, 1.25, -0.3], [1.6, 0.6, 2], "window_glass", [0.2, 0.22, 0.25]),
+        part("Cabin", [0, 1.25, -0.3], [1.6, 0.6, 2], "window_glass"),
         obj("CarFront", [0, 1.02, 1.5], tag="CarFront", layer=2, comps=[
-            {"type": "MeshRenderer", "mesh": "box", "material": "rusty_metal", "color": body},
+            {"type": "MeshRenderer", "mesh": "box", "texture": "rust", "color": body},
             {"type": "BoxCollider", "isTrigger": True}], scale=[1.7, 0.06, 1.1]),
         part("LampL", [0.6, 0.72, 2.11], [0.28, 0.14, 0.03], "lamp_bulb", emission=[1.0, 0.92, 0.75]),
         part("LampR", [-0.6, 0.72, 2.11], [0.28, 0.14, 0.03], "lamp_bulb", emission=[1.0, 0.92, 0.75]),
@@ -456,15 +485,15 @@ def scene(name, look_):
 OPENING = [(0.0, [31, 10.5, -40], [12, 3, 2]), (3.2, [26, 5.5, -33], [16, 2.5, -4]), (5.6, [23.5, 2.2, -29], [21, 1.2, -14])]
 SHOTS = {
     "FirstCamera": [(0.0, [20.2, 1.6, -8.6], [22, 1.1, -18]), (13.5, [20.6, 1.5, -9.6], [22, 1.2, -16])],
-    "SecondCamera": [(0.0, [14.5, 1.8, -13.5], [6, 1.1, -5]), (9.5, [13.0, 1.7, -12.0], [4.5, 1.2, -4.5])],
-    "ThirdCamera": [(0.0, [9.6, 1.5, -9.5], [8, 1.4, 0]), (14.0, [8.9, 1.55, -6.6], [8, 1.35, 0])],
+    "SecondCamera": [(0.0, [14.5, 1.8, -13.5], [6, 1.1, -5]), (11.0, [12.8, 1.7, -11.8], [4.5, 1.2, -4.5])],
+    "ThirdCamera": [(0.0, [9.6, 1.5, -9.5], [8, 1.4, 0]), (16.0, [8.8, 1.55, -6.2], [8, 1.35, 0])],
 }
 # Shot 1: the first character reaches its mark about 9.2 s in (12 m at 1.35 m/s), the gate shuts.
 SHOT1 = (13.5, [(10.8, "CharacterRotateFunction"), (13.5, "SecondFadeFunction")])
 # Shot 2: the second character stands at its mark about 8 s in.
-SHOT2 = (9.5, [(8.2, "ThirdFadeFunction"), (9.5, "FourthFadeFunction")])
+SHOT2 = (11.0, [(9.0, "ThirdFadeFunction"), (11.0, "FourthFadeFunction")])
 # Shot 3: at the porch about 8 s in, the door opens 1 s later and stands open at 10.5 s.
-SHOT3 = (14.0, [(10.6, "DoorAttachFunction"), (11.0, "FifthFadeFunction")])
+SHOT3 = (16.0, [(10.9, "DoorAttachFunction"), (11.4, "FifthFadeFunction")])
 
 
 def camera_track(path, keys):
@@ -501,10 +530,11 @@ def clips():
                         {"from": "Closed", "to": "Opening", "when": ["DoorOpen", "!DoorClose"]}]}
     # The ending camera: holds on the gate while the escape comes out, then follows it down
     # the lane; the end panel comes up as it goes.
-    lane = [(0.0, END_CAMERA, [21, 1.2, -15]), (4.5, END_CAMERA, [21.5, 1.1, -17]),
-            (9.0, [29.0, 1.75, -25.0], [20, 1.0, -36]), (12.0, [28.8, 1.9, -25.5], [21, 1.0, -44])]
-    out["end_camera.anim"] = {"length": 12.0, "loop": False, "tracks": [camera_track("", lane)],
-                              "events": [{"time": 10.5, "function": "EndGamePanel"}]}
+    lane = [(0.0, END_CAMERA, [21, 1.2, -15]), (5.0, END_CAMERA, [21.5, 1.1, -18]),
+            (8.0, [29.0, 1.7, -24.5], [21.5, 1.0, -26]), (11.0, [28.8, 1.8, -25.0], [21.5, 1.0, -35]),
+            (13.0, [28.6, 1.9, -25.5], [21.5, 1.0, -42])]
+    out["end_camera.anim"] = {"length": 13.0, "loop": False, "tracks": [camera_track("", lane)],
+                              "events": [{"time": 11.5, "function": "EndGamePanel"}]}
     out["end_camera.controller"] = {"parameters": {}, "defaultState": "Lane",
                                     "states": [{"name": "Lane", "clip": "end_camera"}], "transitions": []}
     return out

@@ -7,7 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 
 using namespace bz;
 

@@ -1,7 +1,7 @@
 #include "world/LoadingToggleScript.h"
 
 #include "platform/core/game_object.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 
 using namespace bz;
 

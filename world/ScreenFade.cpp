@@ -4,7 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/ui/ui.h"
 
 using namespace bz;

@@ -2,7 +2,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 
 using namespace bz;
 

@@ -1,7 +1,7 @@
 #include "world/YardGateScript.h"
 
 #include "platform/anim/animator.h"
-#include "platform/data/registry.h"
+#include "platform/core/registry.h"
 #include "platform/physics/collider.h"
 
 using namespace bz;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/anim/animator.h"
-#include "platform/core/scene.h"
+#include "platform/data/scene_manager.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui.h"
 #include "state/state_fixture.h"

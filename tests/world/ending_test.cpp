@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/app/prefs.h"
-#include "platform/core/scene.h"
+#include "platform/data/scene_manager.h"
 #include "platform/physics/collider.h"
 #include "state/PrefKeys.h"
 #include "world/EndCameraScript.h"
