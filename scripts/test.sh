@@ -14,6 +14,7 @@ echo "== scene data"
 ./build/belzora --validate
 bash tools/check_house.sh
 bash tools/check_enemies.sh
+python3 tools/house_scenes.py --check
 
 echo "== a rendered frame of the demo scene"
 ./build/belzora --scene Demo --frames 30 --size 1280x720 --data-dir build/test-data --screenshot build/demo.png

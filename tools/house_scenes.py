@@ -335,8 +335,8 @@ def loading_screen():
     return ui("Loading", [0, 0], [1, 1], active=False, comps=[
         {"type": "CanvasGroup", "alpha": 0},
         {"type": "ScreenFade", "From": 0, "To": 1, "Duration": 1.4},
-        {"type": "loadingManager", "LoadingTime": 3.5, "loadingSlider": "IntroOverlay/Loading/Bar",
-         "NextScen": "GamePlay", "IsNextPanel": False, "showInterstitalAd": False, "waitTime": 0.5},
+        # Until the timed loading screen is in: a plain background load after the same wait.
+        {"type": "PlainSceneLoad", "SceneName": "GamePlay", "Delay": 3.5, "Bar": "IntroOverlay/Loading/Bar"},
         {"type": "AudioSource", "clip": "door_close", "playOnAwake": True, "spatialBlend": 0, "volume": 0.9}], children=[
         ui("Back", [0, 0], [1, 1], comps=[{"type": "Image", "color": [0.015, 0.01, 0.012, 1]}]),
         label("Text", "Loading...", [0, -40], [900, 100], font=56),
@@ -384,7 +384,7 @@ def ending_run():
         avatar,
         empty("RunTarget", [22.5, 0, -50]),
         trigger("RunStart", [8, 1.15, -0.9], [1.6, 2, 1.2], "WayPoint1"),
-        trigger("RunAway", [22, 1, -24], [8, 2, 1], "WayPoint2"),
+        trigger("RunAway", [22, 1, -18.5], [8, 2, 1], "WayPoint2"),
     ])
 
 
@@ -528,6 +528,22 @@ def clips():
                    {"name": "Closing", "clip": "front_door_close"}],
         "transitions": [{"from": "Opening", "to": "Closing", "when": ["DoorClose"]},
                         {"from": "Closed", "to": "Opening", "when": ["DoorOpen", "!DoorClose"]}]}
+    # The ending's runner sets off at the door and sprints once out of the grounds; the ending
+    # car's wheels keep turning past its mark, where it only changes state.
+    out["end_runner.controller"] = {
+        "parameters": {"Move": False, "EndGame": False}, "defaultState": "Idle",
+        "states": [{"name": "Idle", "clip": "humanoid_idle"}, {"name": "Run", "clip": "humanoid_run", "speed": 0.85},
+                   {"name": "Sprint", "clip": "humanoid_run", "speed": 1.25}],
+        "transitions": [{"from": "*", "to": "Sprint", "when": ["Move", "EndGame"], "duration": 0.3},
+                        {"from": "*", "to": "Run", "when": ["Move", "!EndGame"], "duration": 0.2},
+                        {"from": "*", "to": "Idle", "when": ["!Move"], "duration": 0.2}]}
+    out["end_car.controller"] = {
+        "parameters": {"Move": False, "EndGame": False}, "defaultState": "Still",
+        "states": [{"name": "Still", "clip": "car_still"}, {"name": "Drive", "clip": "car_drive"},
+                   {"name": "Cruise", "clip": "car_drive"}],
+        "transitions": [{"from": "*", "to": "Cruise", "when": ["EndGame"]},
+                        {"from": "Still", "to": "Drive", "when": ["Move", "!EndGame"]},
+                        {"from": "Drive", "to": "Still", "when": ["!Move", "!EndGame"]}]}
     # The ending camera: holds on the gate while the escape comes out, then follows it down
     # the lane; the end panel comes up as it goes.
     lane = [(0.0, END_CAMERA, [21, 1.2, -15]), (5.0, END_CAMERA, [21.5, 1.1, -18]),
