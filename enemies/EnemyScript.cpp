@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "enemies/cross_.h"
+#include "interaction/DetectObjectThroughRayCast.h"
 #include "interaction/PlayerHealthScript.h"
 #include "platform/anim/animator.h"
 #include "platform/app/app.h"
@@ -73,6 +74,7 @@ struct EnemyDump {
       j["ObjectHitonGroundCheck"] = EnemyScript::ObjectHitonGroundCheck;
       j["BelzoraRestart"] = EnemyScript::BelzoraRestart;
       j["crossOn"] = cross_::crossOn;
+      j["BelzoraActiveImage"] = DetectObjectThroughRayCast::BelzoraActiveImage;   // written by the cutter
       return j;
     });
   }

@@ -287,8 +287,11 @@ def body_template():
     player until then."""
     return obj("BelzoraBody", active=False, comps=[
         {"type": "Animator", "controller": "died_body"},
+        # Kinematic: the clips lay her down; her feet keep the body a body while the box that
+        # she falls into is off.
         {"type": "Rigidbody", "mass": 50, "useGravity": False, "isKinematic": True},
-        {"type": "BoxCollider", "enabled": False, "size": [0.5, 0.2, 0.5], "center": [0, 0.1, 0]},
+        {"type": "SphereCollider", "radius": 0.12, "center": [0, 0.12, 0]},
+        {"type": "BoxCollider", "enabled": False, "size": [0.5, 0.25, 1.6], "center": [0, 0.12, -0.7]},
         {"type": "lookingtoplayer"},
     ], children=belzora_rig())
 
@@ -337,20 +340,20 @@ def hands_template():
             part("Hand", [0, 0.01, 0.07], [0.07, 0.05, 0.11], "skin_pale", "sphere", shadows=False),
         ] + tools)
     cutter = obj("Cutter", [0, 0.03, 0.14], active=False, comps=[
-        {"type": "CutersOff", "Hands": "ToolHands/Hands", "ToolsHintWeapon": "ToolsUI/ToolsHint"}], children=[
+        {"type": "CutersOff", "Hands": "ToolHands/Hands", "ToolsHintWeapon": "ToolsHint"}], children=[
         part("GripA", [-0.012, 0, -0.01], [0.018, 0.02, 0.16], "enemy_mouth", shadows=False, rot=[0, 5, 0]),
         part("GripB", [0.012, 0, -0.01], [0.018, 0.02, 0.16], "enemy_mouth", shadows=False, rot=[0, -5, 0]),
         part("Jaws", [0, 0.005, 0.1], [0.03, 0.022, 0.07], "old_metal", shadows=False),
     ])
     cross = obj("Cross", [0, 0.08, 0.1], active=False, comps=[
-        {"type": "CutersOff", "Hands": "ToolHands/Hands", "ToolsHintWeapon": "ToolsUI/ToolsHint"}], children=[
+        {"type": "CutersOff", "Hands": "ToolHands/Hands", "ToolsHintWeapon": "ToolsHint"}], children=[
         part("Upright", [0, 0.06, 0], [0.025, 0.24, 0.02], "furniture_wood", shadows=False),
         part("Beam", [0, 0.11, 0], [0.14, 0.025, 0.02], "furniture_wood", shadows=False),
         obj("CrossLight", [0, 0.1, 0.08], active=False, comps=[
             {"type": "Light", "lightType": "Point", "color": [1.0, 0.85, 0.55], "intensity": 1.4, "range": 3.5}]),
     ])
     acid = obj("Acid", [0, 0.05, 0.1], active=False, comps=[
-        {"type": "CutersOff", "Hands": "ToolHands/Hands", "ToolsHintWeapon": "ToolsUI/ToolsHint"}], children=[
+        {"type": "CutersOff", "Hands": "ToolHands/Hands", "ToolsHintWeapon": "ToolsHint"}], children=[
         part("Bottle", [0, 0.02, 0], [0.05, 0.06, 0.05], "window_glass", "cylinder", shadows=False),
         part("Liquid", [0, 0.0, 0], [0.042, 0.04, 0.042], "acid_liquid", "cylinder", shadows=False),
         part("Cork", [0, 0.09, 0], [0.02, 0.015, 0.02], "furniture_wood", "cylinder", shadows=False),
@@ -377,6 +380,27 @@ def hands_template():
             {"type": "AcidicWater", "RealBelzora": "Enemies/Belzora", "BlindBelzora": "Enemies/BlindBelzora",
              "WaterParticle": "Enemies/BlindBelzora/Splash", "HandsAnim": "ToolHands/Hands", "AcidButton": "ToolsUI/AcidButton"}]),
         obj("CrossVolume", [0, 0, 0.5], active=False),
+    ])
+
+
+def tool_pickups():
+    """Where the cross and the acid are found: on the house's CrossSpawn and AcidSpawn (house
+    space, first floor). Walking into one takes a charge of it."""
+    hx, hz = HOUSE[0], HOUSE[2]
+
+    def pickup(name, at, key, model):
+        return obj(name, [at[0] + hx, at[1], at[2] + hz], layer=IGNORE_RAYCAST, comps=[
+            {"type": "BoxCollider", "isTrigger": True, "size": [0.9, 1.6, 0.9], "center": [0, 0.2, 0]},
+            {"type": "ToolPickup", "key": key, "tools": "ToolsUI"}], children=model)
+    cross = [part("Upright", [0, 0.02, 0], [0.03, 0.03, 0.26], "furniture_wood"),
+             part("Beam", [0, 0.02, 0.05], [0.15, 0.03, 0.03], "furniture_wood"),
+             obj("Glint", [0, 0.25, 0], comps=[{"type": "Light", "lightType": "Point", "color": [1.0, 0.85, 0.55], "intensity": 0.4, "range": 1.5}])]
+    acid = [part("Bottle", [0, 0.08, 0], [0.07, 0.08, 0.07], "window_glass", "cylinder"),
+            part("Liquid", [0, 0.06, 0], [0.06, 0.055, 0.06], "acid_liquid", "cylinder", shadows=False),
+            part("Cork", [0, 0.18, 0], [0.03, 0.02, 0.03], "furniture_wood", "cylinder")]
+    return obj("ToolPickups", children=[
+        pickup("CrossPickup", [6, 3.2 + 1.05, 5], "PurchaseCross", cross),
+        pickup("AcidPickup", [4.2, 3.2 + 0.95, 11.6], "PurchaseAcid", acid),
     ])
 
 
@@ -454,17 +478,56 @@ def marker(name, color, size=26):
                             {"type": "RawImage", "texture": "circle", "color": r(color), "raycastTarget": False}])
 
 
+def tools_hint():
+    """The tools hint, shown the first time a tool comes into the hands; it pauses the game until
+    its button. A canvas of its own, over the level's tutorial messages (which stay up while the
+    game is paused), under the level's own panels."""
+    return obj("ToolsHint", active=False, comps=[{"type": "Canvas", "referenceResolution": [1920, 1080], "sortingOrder": 8},
+                                               rect([0.5, 0.5], [0.5, 0.5], (0, 0), (1100, 520)),
+                                               {"type": "RawImage", "texture": "roundrect", "color": [0.05, 0.02, 0.02, 0.94]}], children=[
+            obj("Text", comps=[rect([0, 0], [1, 1], (0, 60), (-80, -160)),
+                               {"type": "Text", "fontSize": 36, "color": [0.92, 0.86, 0.8, 1],
+                                "text": "Hold the cutter against Belzora to cut her down.\nRaise the cross and she cannot strike.\n"
+                                        "Throw the acid in her face to blind her.\nThe Tool button changes what you hold."}]),
+            ui_button("CloseButton", "Got it", [0.5, 0], (0, 80), (260, 100), keys=["return", "gamepad_a"], active=True,
+                      onClick=("ToolsUI", "InApp_ToolsShow.SkipToolsHintPanel")),
+        ])
+
+
+def house_map():
+    """The map of the house for a rewarded video: every storey's walls, and on them the player
+    and the enemies. A canvas of its own over the game."""
+    scale = MAP_SCALE
+    return obj("HouseMap", active=False, comps=[{"type": "Canvas", "referenceResolution": [1920, 1080], "sortingOrder": 7},
+                                          rect([0, 0], [1, 1]), {"type": "RawImage", "texture": "white", "color": [0, 0, 0, 0.82]},
+                                          {"type": "HouseMap", "house": "House", "scale": scale,
+                                           "storeys": ["HouseMap/Basement", "HouseMap/Ground", "HouseMap/First", "HouseMap/Attic"],
+                                           "player": "HouseMap/PlayerMark", "belzora": "HouseMap/BelzoraMark",
+                                           "hulvek": "HouseMap/HulvekMark", "Belzora": "Enemies/Belzora", "Hulvek": "Enemies/Hulvek"}],
+            children=house_plan(scale) + [
+                obj("Title", comps=[rect([0.5, 1], [0.5, 1], (0, -90), (1400, 80)),
+                                    {"type": "Text", "text": "The house", "fontSize": 48, "color": [0.95, 0.85, 0.7, 1]}]),
+                obj("Legend", comps=[rect([0.5, 0], [0.5, 0], (0, 150), (1400, 60)),
+                                     {"type": "Text", "text": "green: you    red: Belzora    purple: Hulvek", "fontSize": 32,
+                                      "color": [0.9, 0.85, 0.8, 1]}]),
+                marker("PlayerMark", [0.3, 0.95, 0.35, 1]), marker("BelzoraMark", [0.95, 0.15, 0.1, 1]),
+                marker("HulvekMark", [0.7, 0.3, 0.95, 1]),
+            ])
+
+
+MAP_SCALE = 26.0
+
+
 def tools_ui_template():
     """The hand tools' controls and gauges, the blood of a blow, the tools hint and the map of
     the house. Buttons sit left, over the joystick; each tool's use button only with its set."""
     left = [0, 0]
-    scale = 26.0
     tools_show = {"type": "InApp_ToolsShow",
                   "CutterTools": ["ToolHands/Hands/ArmR/Cutter", "ToolsUI/CutterButton"],
                   "CrossTools": ["ToolHands/Hands/ArmL/Cross", "ToolsUI/CrossButton"],
                   "AcidTools": ["ToolHands/Hands/ArmR/Acid", "ToolsUI/AcidButton"],
                   "hands": "ToolHands/Hands", "WatchAdButton": "ToolsUI/WatchAdButton",
-                  "ChangeWeaponButton": "ToolsUI/ChangeWeaponButton", "ToolsHintPanel": "ToolsUI/ToolsHint"}
+                  "ChangeWeaponButton": "ToolsUI/ChangeWeaponButton", "ToolsHintPanel": "ToolsHint"}
     return obj("ToolsUI", comps=[{"type": "Canvas", "referenceResolution": [1920, 1080], "sortingOrder": 3}, rect([0, 0], [1, 1]), tools_show],
                children=[
         # A blow lands: the screen runs red.
@@ -481,33 +544,10 @@ def tools_ui_template():
                   onClick=("ToolsUI", "InApp_ToolsShow.WatchAd_WeaponButton")),
         ui_button("MapButton", "Map (video)", [1, 1], (-830, -60), (270, 90), keys=["m"], active=True,
                   onClick=("ToolsUI/MapOffer", "ObjectHitGroundScript.ShowRewardedVideo")),
-        obj("MapOffer", comps=[{"type": "ObjectHitGroundScript", "Map": "ToolsUI/Map", "WatchAdButton": "ToolsUI/MapButton"}]),
+        obj("MapOffer", comps=[{"type": "ObjectHitGroundScript", "Map": "HouseMap", "WatchAdButton": "ToolsUI/MapButton"}]),
         gauge("CutGauge", (0, 420), "Cutting", [0.75, 0.05, 0.05, 1]),
         gauge("CrossGauge", (0, 480), "The cross holds her", [0.95, 0.8, 0.4, 1]),
         gauge("BlindGauge", (0, 540), "She is blinded", [0.4, 0.85, 0.3, 1]),
-        obj("ToolsHint", active=False, comps=[rect([0.5, 0.5], [0.5, 0.5], (0, 0), (1100, 520)),
-                                               {"type": "RawImage", "texture": "roundrect", "color": [0.05, 0.02, 0.02, 0.94]}], children=[
-            obj("Text", comps=[rect([0, 0], [1, 1], (0, 60), (-80, -160)),
-                               {"type": "Text", "fontSize": 36, "color": [0.92, 0.86, 0.8, 1],
-                                "text": "Hold the cutter against Belzora to cut her down.\nRaise the cross and she cannot strike.\n"
-                                        "Throw the acid in her face to blind her.\nThe Tool button changes what you hold."}]),
-            ui_button("CloseButton", "Got it", [0.5, 0], (0, 80), (260, 100), keys=["return", "gamepad_a"], active=True,
-                      onClick=("ToolsUI", "InApp_ToolsShow.SkipToolsHintPanel")),
-        ]),
-        obj("Map", active=False, comps=[rect([0, 0], [1, 1]), {"type": "RawImage", "texture": "white", "color": [0, 0, 0, 0.82]},
-                                          {"type": "HouseMap", "house": "House", "scale": scale,
-                                           "storeys": ["ToolsUI/Map/Basement", "ToolsUI/Map/Ground", "ToolsUI/Map/First", "ToolsUI/Map/Attic"],
-                                           "player": "ToolsUI/Map/PlayerMark", "belzora": "ToolsUI/Map/BelzoraMark",
-                                           "hulvek": "ToolsUI/Map/HulvekMark", "Belzora": "Enemies/Belzora", "Hulvek": "Enemies/Hulvek"}],
-            children=house_plan(scale) + [
-                obj("Title", comps=[rect([0.5, 1], [0.5, 1], (0, -90), (1400, 80)),
-                                    {"type": "Text", "text": "The house", "fontSize": 48, "color": [0.95, 0.85, 0.7, 1]}]),
-                obj("Legend", comps=[rect([0.5, 0], [0.5, 0], (0, 150), (1400, 60)),
-                                     {"type": "Text", "text": "green: you    red: Belzora    purple: Hulvek", "fontSize": 32,
-                                      "color": [0.9, 0.85, 0.8, 1]}]),
-                marker("PlayerMark", [0.3, 0.95, 0.35, 1]), marker("BelzoraMark", [0.95, 0.15, 0.1, 1]),
-                marker("HulvekMark", [0.7, 0.3, 0.95, 1]),
-            ]),
     ])
 
 
@@ -853,9 +893,8 @@ def top_level_spans(text):
 
 def splice_scene(rel, objects):
     """Puts our objects into a scene file written by several hands: each top-level object of
-    ours replaces the one of its name (children that are not ours, such as the jump-scare
-    cameras of the hunters, are kept) or is added at the end; the rest of the file is left as
-    it is, to the byte."""
+    ours replaces the one of its name (keeping the objects of others inside it, FOREIGN) or is
+    added at the end; the rest of the file is left as it is, to the byte."""
     path = os.path.join(OUT, rel)
     with open(path) as f:
         text = f.read()
@@ -881,13 +920,18 @@ def splice_scene(rel, objects):
         f.write(text)
 
 
-def keep_foreign_children(ours, theirs):
-    """Children of a replaced object (at any depth, by path) that we do not make are kept."""
+# Objects of others inside ours: kept as they are when ours are written again.
+FOREIGN = {"Enemies/Belzora/belzoracam", "Enemies/Hulvek/hulvekcam"}
+
+
+def keep_foreign_children(ours, theirs, path=None):
+    path = path or ours["name"]
     mine = {c["name"]: c for c in ours.get("children", [])}
     for c in theirs.get("children", []):
+        p = path + "/" + c["name"]
         if c["name"] in mine:
-            keep_foreign_children(mine[c["name"]], c)
-        else:
+            keep_foreign_children(mine[c["name"]], c, p)
+        elif p in FOREIGN:
             ours.setdefault("children", []).append(c)
 
 
@@ -924,7 +968,8 @@ def main():
     write("prefabs/BelzoraBody.json", body_template())
     write("prefabs/BlindBelzora.json", blind_template())
     write("prefabs/StoneMonster.json", monster_template())
-    splice_scene("scenes/GamePlay.json", [enemies_group(), hands_template(), tools_ui_template()])
+    splice_scene("scenes/GamePlay.json", [enemies_group(), hands_template(), tools_ui_template(), tools_hint(), house_map(),
+                                          tool_pickups()])
 
 
 if __name__ == "__main__":

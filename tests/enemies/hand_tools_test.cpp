@@ -4,6 +4,7 @@
 #include "enemies/CutersOff.h"
 #include "enemies/InApp_Tools.h"
 #include "enemies/InApp_ToolsShow.h"
+#include "enemies/ToolPickup.h"
 #include "enemies/Weapon_System.h"
 #include "enemies/lookingtoplayer.h"
 #include "enemy_fixture.h"
@@ -447,4 +448,35 @@ TEST_F(ToolSets, TheChooserEquipsOneToolAndCloses) {
   EXPECT_TRUE(ch->CrossImage->activeSelf());
   EXPECT_TRUE(ch->CrossCollider->activeSelf());
   EXPECT_FALSE(panel->activeSelf());
+}
+
+TEST_F(ToolSets, ACrossFoundInTheHouseIsOneChargeInTheHands) {
+  floor();
+  GameObject* p = make("CrossPickup", {2, 1, 0});
+  auto* vol = p->addComponent<BoxCollider>();
+  vol->isTrigger = true;
+  vol->size = {0.9f, 1.6f, 0.9f};
+  auto* pick = p->addComponent<ToolPickup>();
+  pick->key = PrefKeys::PurchaseCross;
+  pick->tools = show;
+  show->ChangeWeaponButton->setActive(false);
+  // The player's body: the controller and the trigger volume, both tagged "Player".
+  GameObject* walker = make("Player", {-2, 0.9f, 0});
+  walker->tag = "Player";
+  for (float r : {0.25f, 0.4f}) {
+    auto* c = walker->addComponent<CapsuleCollider>();
+    c->isTrigger = true;
+    c->radius = r;
+    c->height = 1.8f;
+  }
+  frames(2);
+  for (int i = 0; i < 60; ++i) {
+    walker->transform().setPosition(glm::mix(Vec3(-2, 0.9f, 0), Vec3(2, 0.9f, 0), float(i) / 59));
+    frames(1);
+  }
+  EXPECT_EQ(Prefs::getInt(PrefKeys::PurchaseCross), 1) << "one charge, however many of the body's volumes touch it";
+  EXPECT_EQ(shown(), "cross");
+  EXPECT_TRUE(show->hands->activeSelf());
+  EXPECT_TRUE(show->ChangeWeaponButton->activeSelf());
+  EXPECT_FALSE(p->activeSelf());
 }
