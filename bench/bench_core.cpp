@@ -19,7 +19,6 @@ using namespace bz;
 
 namespace {
 
-constexpr double kFrameNs = 1e9 / 60.0;
 
 class Drifter : public Component {
  public:

@@ -39,8 +39,7 @@ BZ_COMPONENT(DoorRotationLite) {
 }
 
 namespace {
-constexpr float kDegToRad = 3.14159265358979f / 180.0f;
-Quat yaw(float degrees) { return glm::angleAxis(degrees * kDegToRad, kUp); }
+Quat yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), kUp); }
 }  // namespace
 
 bool DoorRotationLite::sameRotation(const Quat& a, const Quat& b) {
@@ -59,7 +58,7 @@ void DoorRotationLite::Start() {
   if (DoorScale == ScaleOfDoor::Other || PivotPosition == PositionOfPivot::CorrectlyPositioned) return;
 
   hinge = World::get().createObject("hinge");
-  const float y = t->eulerAngles().y * kDegToRad;
+  const float y = glm::radians(t->eulerAngles().y);
   const float c = std::cos(y), s = std::sin(y);
   const Vec3 p = t->position();
   const Vec3 scale = t->localScale();

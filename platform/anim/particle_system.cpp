@@ -53,7 +53,7 @@ void ParticleSystem::emit(int count) {
     // Uniform over the spherical cap of the cone.
     float cosA = 1.0f - rand01() * (1.0f - std::cos(maxAngle));
     float sinA = std::sqrt(std::max(0.0f, 1.0f - cosA * cosA));
-    float phi = rand01() * 6.28318531f;
+    float phi = rand01() * 2.0f * kPi;
     Vec3 dir = fwd * cosA + (right * std::cos(phi) + up * std::sin(phi)) * sinA;
     float speed = startSpeed * (1.0f + speedVariation * (rand01() * 2.0f - 1.0f));
     float life = startLifetime * (0.85f + 0.3f * rand01());

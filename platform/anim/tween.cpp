@@ -24,7 +24,7 @@ float Tween::ease(EaseType type, float u) {
   switch (type) {
     case EaseType::EaseOutExpo: return 1.0f - std::exp2(-10.0f * u);
     case EaseType::Linear: return u;
-    case EaseType::EaseInOutSine: return 0.5f - 0.5f * std::cos(u * 3.14159265358979f);
+    case EaseType::EaseInOutSine: return 0.5f - 0.5f * std::cos(u * kPi);
     case EaseType::EaseInOutQuad: return u < 0.5f ? 2.0f * u * u : 1.0f - 2.0f * (1.0f - u) * (1.0f - u);
   }
   return u;

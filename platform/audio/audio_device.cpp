@@ -267,16 +267,16 @@ void AudioSystem::shutdown() { AudioDevice::close(); }
 void AudioSystem::afterLateUpdate(float) {
   if (!AudioDevice::isOpen()) return;
   Vec3 fwd = kForward, up = kUp;
-  pos_ = Vec3(0);
+  Vec3 pos(0);
   const Transform* ears = nullptr;
   if (const Transform* eye = View::eye()) ears = eye;
   else if (auto* l = World::get().findObjectOfType<AudioListener>()) ears = l->transform();
   if (ears) {
-    pos_ = ears->position();
+    pos = ears->position();
     fwd = ears->forward();
     up = ears->up();
   }
-  AudioDevice::sync(pos_, fwd, up);
+  AudioDevice::sync(pos, fwd, up);
 }
 
 BZ_SYSTEM(AudioSystem);

@@ -39,10 +39,6 @@ class AudioSystem : public EngineSystem {
   void start(World& w) override;
   void shutdown() override;
   void afterLateUpdate(float dt) override;
-  // Where the ears were put this frame.
-  Vec3 listenerPosition() const { return pos_; }
- private:
-  Vec3 pos_{0, 0, 0};
 };
 
 }  // namespace bz

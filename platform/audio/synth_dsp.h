@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/math.h"
+
 namespace bz::dsp {
 
 constexpr int kRate = 44100;
-constexpr float kPi = 3.14159265358979f;
-constexpr float kTwoPi = 6.28318530717959f;
+constexpr float kTwoPi = 2.0f * kPi;
 
 inline int samplesFor(float seconds) { return int(seconds * kRate + 0.5f); }
 

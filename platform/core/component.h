@@ -86,7 +86,6 @@ class Component {
 
   // Engine bookkeeping.
   void setEnabledFlagOnly(bool e) { enabled_ = e; }
-  bool awoken() const { return awoken_; }
   bool started() const { return started_; }
 
  private:

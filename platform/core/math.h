@@ -4,6 +4,7 @@
 #define GLM_FORCE_RADIANS
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/glm.hpp>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
@@ -31,6 +32,9 @@ struct Color {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
   }
 };
+
+// The one pi of the engine and the game (angles in the API are degrees: glm::radians converts).
+inline constexpr float kPi = glm::pi<float>();
 
 constexpr Vec3 kUp{0, 1, 0};
 constexpr Vec3 kForward{0, 0, 1};

@@ -53,8 +53,7 @@ class Scheduler {
   void run(Phase phase);
   size_t routineCount() const;
   void clearAll();
-  // Awaitables call these for the routine currently running.
-  RoutineState* stateOf(Routine::Handle h) const { return h.promise().state; }
+  // Awaitables call this for the routine currently running.
   bool startChild(Routine::Handle parent, Routine child);  // false: child already ended
 
  private:

@@ -44,8 +44,6 @@ void World::shutdown() {
   started_ = false;
 }
 
-int64_t World::frameIndex() const { return Time::frameCount(); }
-
 // ---- objects ------------------------------------------------------------------------------------
 GameObject* World::createDetached(std::string name) {
   auto o = std::make_unique<GameObject>(std::move(name));
@@ -250,7 +248,6 @@ void World::clearAll() {
   lateList_.clear();
   pendingStart_.clear();
   pendingDestroy_.clear();
-  endOfFrame_.clear();
   Scheduler::get().clearAll();
   fixedAccumulator_ = 0;
 }
@@ -391,8 +388,6 @@ void World::frame(float unscaledDt) {
     for (auto& s : systems_) s->render();
 }
 
-void World::addEndOfFrameAction(std::function<void()> fn) { endOfFrame_.push_back(std::move(fn)); }
-
 void World::endOfFrameWork() {
   if (!pendingDestroy_.empty()) {
     const float now = Time::time();
@@ -405,11 +400,6 @@ void World::endOfFrameWork() {
       if (p.obj) destroyNow(p.obj);
       else if (p.comp) destroyComponentNow(p.comp);
     }
-  }
-  if (!endOfFrame_.empty()) {
-    auto actions = std::move(endOfFrame_);
-    endOfFrame_.clear();
-    for (auto& a : actions) a();
   }
   for (auto& [stage, fn] : frameEndHooks_) fn();
   compactComponents();

@@ -56,7 +56,6 @@ class World {
 
   // One frame of `unscaledDt` seconds, in the documented order.
   void frame(float unscaledDt);
-  int64_t frameIndex() const;
 
   // Objects.
   GameObject* createObject(std::string name, Transform* parent = nullptr);
@@ -90,14 +89,11 @@ class World {
   // Scene plumbing used by SceneManager.
   void unloadSceneObjects();
   void setCurrentScene(Scene* s) { currentScene_ = s; }
-  Scene* currentScene() const { return currentScene_; }
   // Activation pass after a batch of objects was created (Awake/OnEnable in scene order).
   void activateNew(GameObject* root);
   void activateNew(const std::vector<GameObject*>& roots);
-  void endOfFrameWork();  // deferred destruction, end-of-frame actions and hooks
-  // Runs once, at the end of this frame (cleared with the scene objects by clearAll).
-  void addEndOfFrameAction(std::function<void()> fn);
-  // Runs at the end of every frame, after destruction and the one-shot actions: the layers
+  void endOfFrameWork();  // deferred destruction, then the frame-end hooks
+  // Runs at the end of every frame, after deferred destruction: the layers
   // above the World hang their end-of-frame work here (scene switches, the preference store's
   // write), so the World needs to know neither. Kept across clearAll.
   enum class FrameEndStage { SceneSwitch, Persist };
@@ -131,7 +127,6 @@ class World {
   std::vector<Component*> pendingStart_;
   struct PendingDestroy { GameObject* obj; Component* comp; float at; };
   std::vector<PendingDestroy> pendingDestroy_;
-  std::vector<std::function<void()>> endOfFrame_;
   std::vector<std::pair<FrameEndStage, std::function<void()>>> frameEndHooks_;
   Scene* currentScene_ = nullptr;
   uint64_t orderCounter_ = 0;

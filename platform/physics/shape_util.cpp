@@ -23,11 +23,11 @@ void appendCapsuleTriangles(const Mat4& m, int axis, float radius, float halfLen
   int base = int(verts.size());
   int a = axis, b = (axis + 1) % 3, c = (axis + 2) % 3;
   for (int r = 0; r <= kRings; ++r) {
-    float phi = float(M_PI) * float(r) / kRings;   // 0 at +axis pole
+    float phi = kPi * float(r) / kRings;   // 0 at +axis pole
     float along = radius * std::cos(phi) + (r <= kRings / 2 ? halfLength : -halfLength);
     float ring = radius * std::sin(phi);
     for (int s = 0; s < kSeg; ++s) {
-      float th = 2.0f * float(M_PI) * float(s) / kSeg;
+      float th = 2.0f * kPi * float(s) / kSeg;
       Vec3 p(0);
       p[a] = along;
       p[b] = ring * std::cos(th);

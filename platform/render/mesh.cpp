@@ -8,8 +8,6 @@ namespace bz {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
 void addQuad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
   // a b c d go round the quad; the order is flipped when needed so triangles face along n.
   uint32_t base = uint32_t(m.vertices.size());

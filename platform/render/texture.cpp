@@ -9,6 +9,7 @@
 #include <stb_perlin.h>
 
 #include "platform/core/assets.h"
+#include "platform/core/math.h"
 #include "platform/render/gl.h"
 
 namespace bz {
@@ -208,7 +209,7 @@ void genConcrete(ImageData& img, int size, float s) {
 void genFabric(ImageData& img, int size, float s) {
   Rgb base = mix(Rgb{0.30f, 0.06f, 0.07f}, Rgb{0.20f, 0.18f, 0.25f}, hash(int(s), 3, 9));
   fill(img, size, [&](float u, float v, Rgb& c, float& h) {
-    float wu = std::sin(u * 128.0f * 3.14159f), wv = std::sin(v * 128.0f * 3.14159f);
+    float wu = std::sin(u * 128.0f * kPi), wv = std::sin(v * 128.0f * kPi);
     float weave = 0.5f + 0.25f * (wu * wv);
     c = mul(base, 0.75f + 0.4f * weave);
     c = mul(c, 1.0f - 0.35f * grime(u, v, s));

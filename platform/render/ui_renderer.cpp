@@ -16,8 +16,6 @@ namespace bz {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
 const char* kUiVs = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUV;

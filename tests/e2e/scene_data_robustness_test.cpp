@@ -83,7 +83,9 @@ TEST(SceneDataRobustness, EveryFieldRefusesValuesOfTheWrongShapeWithOneFault) {
 // value no code path expects, so every enum a field uses must have its names registered.
 TEST(SceneDataRobustness, EveryEnumFieldHasItsNamesRegistered) {
   std::function<void(const FieldType&, const std::string&)> check = [&](const FieldType& t, const std::string& where) {
-    if (t.kind == FieldKind::Enum) EXPECT_NE(findEnum(t.type), nullptr) << where << " has an enum without BZ_ENUM";
+    if (t.kind == FieldKind::Enum) {
+      EXPECT_NE(findEnum(t.type), nullptr) << where << " has an enum without BZ_ENUM";
+    }
     if (t.kind == FieldKind::List) check(*t.element, where + "[]");
     if (t.kind == FieldKind::Record) {
       const RecordInfo* r = findRecord(t.type);

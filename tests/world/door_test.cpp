@@ -25,7 +25,7 @@ namespace {
 float yawOf(const Quat& q) {
   // Signed yaw in (-180, 180] of a rotation about +Y.
   const Vec3 f = q * kForward;
-  return std::atan2(f.x, f.z) * 180.0f / 3.14159265f;
+  return glm::degrees(std::atan2(f.x, f.z));
 }
 
 float angleDiff(float a, float b) {

@@ -23,7 +23,7 @@ class LoopbackTest : public WorldTest {
     auto c = std::make_unique<AudioClip>();
     c->name = "loopback_tone";
     c->samples.resize(44100);
-    for (size_t i = 0; i < c->samples.size(); ++i) c->samples[i] = int16_t(12000 * std::sin(6.2831853 * 440.0 * double(i) / 44100.0));
+    for (size_t i = 0; i < c->samples.size(); ++i) c->samples[i] = int16_t(12000 * std::sin(2.0 * glm::pi<double>() * 440.0 * double(i) / 44100.0));
     tone = Assets::add(std::move(c));
     ears = World::get().createObject("Ears");
     ears->addComponent<AudioListener>();

@@ -82,7 +82,7 @@ TEST(Synth, LoopsJoinWithoutAStep) {
 TEST(Synth, OldManLaughsLowerThanTheOldWoman) {
   // Share of the energy below 250 Hz: his voice lives there, hers (above 300 Hz) does not.
   auto lowShare = [](const AudioClip& c) {
-    const float a = std::exp(-6.2831853f * 250.0f / 44100.0f);
+    const float a = std::exp(-2.0f * bz::kPi * 250.0f / 44100.0f);
     float y1 = 0, y2 = 0;
     double low = 0, all = 0;
     for (int16_t s : c.samples) {
