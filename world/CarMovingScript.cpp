@@ -6,6 +6,7 @@
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/core/registry.h"
+#include "platform/core/time.h"
 #include "platform/physics/collider.h"
 #include "state/SaveData.h"
 #include "state/SaveLoad.h"
@@ -21,8 +22,11 @@ BZ_COMPONENT(CarMovingScript) {
 }
 
 // A fixed step per frame, not per second: the drive-out lasts the same number of frames on
-// every device, which is what the fade and the gate were timed against.
+// every device, which is what the fade and the gate were timed against. While the game is
+// held (time scale 0) the car holds too: the physics that finds the end of the grounds is
+// held as well, and a car that kept going would leave through it unseen and never arrive.
 void CarMovingScript::Update() {
+  if (Time::timeScale() <= 0.0f) return;
   if (x != 0.0f || y != 0.0f || z != 0.0f) transform()->translate(Vec3(x, y, z), Space::Self);
 }
 

@@ -74,6 +74,21 @@ TEST_F(CarDriveOutTest, ParkedCarStaysAndAStartedOneMovesAFixedStepEveryFrameWha
   }
 }
 
+TEST_F(CarDriveOutTest, AHeldGameHoldsTheCarSoItCannotPassTheEndUnseen) {
+  CarMovingScript* car = makeCar();
+  makeEnd(3.0f);
+  frames(2);
+  car->z = 0.035f;
+  Time::setTimeScale(0.0f);   // paused, or a panel that holds the game
+  frames(300);
+  EXPECT_NEAR(car->transform()->position().z, 0.0f, 1e-6f);
+  EXPECT_FALSE(fade_->activeSelf());
+  Time::setTimeScale(1.0f);
+  for (int i = 0; i < 300 && !fade_->activeSelf(); ++i) frames(1);
+  EXPECT_TRUE(fade_->activeSelf()) << "met the end once the game went on";
+  EXPECT_GT(car->transform()->position().z, -4.0f) << "stopped at the end, not beyond it";
+}
+
 // A trigger volume at the gate, or a solid stop the body runs into: the same finish.
 class CarReachesEndTest : public CarDriveOutTest, public ::testing::WithParamInterface<bool> {};
 
