@@ -30,8 +30,8 @@ BLOOD = [0.62, 0.08, 0.06, 1]
 
 # ------------------------------------------------------------------ looks ---------------------
 DUSK = {
-    "render": {"ambient": [0.17, 0.15, 0.22], "fog": True, "fogColor": [0.19, 0.15, 0.23], "fogDensity": 0.022,
-               "exposure": 1.3, "vignette": 0.42, "grain": 0.03, "shadowDistance": 35},
+    "render": {"ambient": [0.12, 0.1, 0.16], "fog": True, "fogColor": [0.19, 0.15, 0.23], "fogDensity": 0.022,
+               "exposure": 1.15, "vignette": 0.45, "grain": 0.03, "shadowDistance": 35},
     "sky": [0.24, 0.16, 0.27, 1],
     "lights": [
         # What is left of the sun, low in the west: a warm rim on the house front.
@@ -84,9 +84,10 @@ def button(name, text, pos, calls, size=(420, 120)):
         ui("Label", [0, 0], [1, 1], comps=[{"type": "Text", "text": text, "fontSize": 40, "color": INK}])])
 
 
-# The procedural surface of each material, for parts drawn in a colour of their own.
-SURFACES = {"fabric_worn": "fabric", "furniture_wood": "wood", "grass_ground": "grass", "dirt_ground": "dirt",
-            "old_metal": "metal", "rusty_metal": "rust", "brick_wall": "brick"}
+# Parts drawn in a colour of their own get a grey grain over it (the materials' own pictures
+# carry colours of theirs, which a tint would only darken); the grain averages half, so the
+# colour is raised to match.
+GRAINED = {"fabric_worn", "furniture_wood", "grass_ground", "dirt_ground", "old_metal", "rusty_metal", "brick_wall"}
 
 
 def part(name, pos, size, mat, color=None, mesh="box", rot=None, emission=None, texture=None, shadows=True):
@@ -94,8 +95,10 @@ def part(name, pos, size, mat, color=None, mesh="box", rot=None, emission=None, 
     when given) instead of the material: a material's own look wins over a colour."""
     if color is None:
         return piece(name, pos, size, mat, solid=False, mesh=mesh, rot=rot, emission=emission, shadows=shadows)
+    if texture is None and mat in GRAINED:
+        texture = "noise"
+        color = [min(1.0, v * 1.8) for v in color]
     c = {"type": "MeshRenderer", "mesh": mesh, "color": r(color)}
-    texture = texture or SURFACES.get(mat)
     if texture:
         c["texture"] = texture
     if emission:
@@ -118,8 +121,8 @@ LOOKS = {
         "shoes": [0.26, 0.18, 0.12], "long": False, "hood": False},
     2: {"coat": [0.72, 0.15, 0.12], "legs": [0.22, 0.21, 0.24], "skin": [0.85, 0.7, 0.6], "hair": [0.9, 0.74, 0.42],
         "shoes": [0.2, 0.16, 0.16], "long": True, "hood": False},
-    3: {"coat": [0.62, 0.62, 0.66], "legs": [0.24, 0.26, 0.34], "skin": [0.62, 0.45, 0.35], "hair": [0.12, 0.1, 0.1],
-        "shoes": [0.9, 0.9, 0.88], "long": False, "hood": True},
+    3: {"coat": [0.38, 0.38, 0.41], "legs": [0.16, 0.17, 0.22], "skin": [0.62, 0.45, 0.35], "hair": [0.12, 0.1, 0.1],
+        "shoes": [0.75, 0.75, 0.72], "long": False, "hood": True},
 }
 
 
@@ -216,8 +219,8 @@ def outside():
              for i, (x, z, w) in enumerate([(-10, -75, 60), (40, -80, 70), (90, -40, 40)])]
     return obj("Outside", comps=[{"type": "NavMeshSource"}], children=[
         piece("Verge", [9, -0.15, -43.05], [110, 0.3, 54.1], "grass_ground", tag="Floor", color=[0.55, 0.6, 0.5]),
-        part("Lane", [22, 0.012, -43], [5, 0.02, 54], "dirt_ground", [0.6, 0.52, 0.45]),
-        part("LaneInside", [22, 0.012, -12], [4, 0.02, 8], "dirt_ground", [0.6, 0.52, 0.45]),
+        part("Lane", [22, 0.012, -43], [5, 0.02, 54], "dirt_ground"),
+        part("LaneInside", [22, 0.012, -12], [4, 0.02, 8], "dirt_ground"),
         obj("GatePostL", [19.85, 1.35, -16], children=[part("Post", [0, 0, 0], [0.3, 2.7, 0.3], "brick_wall")]),
         obj("GatePostR", [24.15, 1.35, -16], children=[part("Post", [0, 0, 0], [0.3, 2.7, 0.3], "brick_wall")]),
         obj("Sign", [18.6, 0, -17.2], [0, 15, 0], children=[
@@ -303,8 +306,9 @@ def intro_canvas():
     own, the skip button and the loading screen that takes over at the end."""
     canvas = obj("IntroCanvas", active=False, comps=[{"type": "Canvas", "sortingOrder": 20}, rect([0, 0], [1, 1])], children=[
         fade("FirstFadeIn", 1, 0, 1.2, active=True),
-        ui("OhNoText", [0.5, 0], [0.5, 0], [0, 170], [1400, 110], active=False, comps=[
-            {"type": "Text", "text": "Oh no... the gate!", "fontSize": 54, "color": INK}]),
+        ui("OhNoText", [0.5, 0], [0.5, 0], [0, 170], [900, 110], active=False, comps=[
+            {"type": "RawImage", "texture": "roundrect", "color": [0, 0, 0, 0.55], "raycastTarget": False}], children=[
+            ui("Line", [0, 0], [1, 1], comps=[{"type": "Text", "text": "Oh no... the gate!", "fontSize": 54, "color": INK}])]),
         fade("FirstFadeEnd", 0, 1, 1.0),
         fade("SecondFadePanel", 1, 0, 1.3),
         fade("ThirdFadePanel", 0, 1, 1.0),
@@ -313,7 +317,9 @@ def intro_canvas():
             {"type": "CanvasGroup", "alpha": 0, "blocksRaycasts": False},
             {"type": "ScreenFade", "From": 0, "To": 1, "Duration": 2.5}], children=[
             ui("Dark", [0, 0], [1, 1], comps=[{"type": "Image", "color": [0, 0, 0, 0.5], "raycastTarget": False}]),
-            label("Caption", "She has been waiting for them.", [0, 150], [1400, 90], font=44, anchor=(0.5, 0)),
+            ui("Caption", [0.5, 0], [0.5, 0], [0, 170], [1000, 100], comps=[
+                {"type": "RawImage", "texture": "roundrect", "color": [0, 0, 0, 0.5], "raycastTarget": False}], children=[
+                ui("Line", [0, 0], [1, 1], comps=[{"type": "Text", "text": "She has been waiting for them.", "fontSize": 46, "color": INK}])]),
         ]),
     ])
     overlay = obj("IntroOverlay", comps=[{"type": "Canvas", "sortingOrder": 40}, rect([0, 0], [1, 1])], children=[
@@ -340,7 +346,9 @@ def loading_screen():
         {"type": "AudioSource", "clip": "door_close", "playOnAwake": True, "spatialBlend": 0, "volume": 0.9}], children=[
         ui("Back", [0, 0], [1, 1], comps=[{"type": "Image", "color": [0.015, 0.01, 0.012, 1]}]),
         label("Text", "Loading...", [0, -40], [900, 100], font=56),
-        ui("Bar", [0.5, 0.5], [0.5, 0.5], [0, -140], [900, 28], comps=[{"type": "Slider", "interactable": False}]),
+        # A clear picture on the bar's object is what gets the slider drawn.
+        ui("Bar", [0.5, 0.5], [0.5, 0.5], [0, -140], [900, 28], comps=[
+            {"type": "Image", "color": [0, 0, 0, 0], "raycastTarget": False}, {"type": "Slider", "interactable": False}]),
     ])
 
 
@@ -349,7 +357,7 @@ def ending_car():
     """The car ending: the escape car comes out of the garage, through the gate and off along
     the lane with its lights on."""
     body = [0.5, 0.15, 0.12]
-    wheels = [part(n, [x, 0.32, z], [0.25, 0.64, 0.64], "old_metal", [0.1, 0.1, 0.1], mesh="cylinder", rot=[0, 0, 90])
+    wheels = [part(n, [x, 0.32, z], [0.64, 0.125, 0.64], None, [0.08, 0.08, 0.08], mesh="cylinder", rot=[0, 0, 90])
               for n, x, z in [("WheelFL", 0.9, 1.3), ("WheelFR", -0.9, 1.3), ("WheelRL", 0.9, -1.3), ("WheelRR", -0.9, -1.3)]]
     car = obj("EndCar", [21.5, 0.05, -2.2], [0, 180, 0], layer=2, comps=[
         {"type": "BoxCollider", "center": [0, 0.8, 0], "size": [1.9, 1.5, 4.3], "isTrigger": True},
@@ -358,9 +366,10 @@ def ending_car():
         audio("engine", spatial=1, volume=0.9, loop=True, play=True, maxd=40),
     ], children=[
         part("Body", [0, 0.65, 0], [1.8, 0.7, 4.2], "rusty_metal", body),
-        part("Cabin", [0, 1.25, -0.3], [1.6, 0.6, 2], "window_glass"),
+        part("Cabin", [0, 1.25, -0.3], [1.6, 0.6, 2], None, [0.1, 0.12, 0.16]),
+        part("Roof", [0, 1.57, -0.3], [1.62, 0.05, 1.9], None, [0.55, 0.17, 0.14]),
         obj("CarFront", [0, 1.02, 1.5], tag="CarFront", layer=2, comps=[
-            {"type": "MeshRenderer", "mesh": "box", "texture": "rust", "color": body},
+            {"type": "MeshRenderer", "mesh": "box", "texture": "noise", "color": r([v * 1.8 for v in body])},
             {"type": "BoxCollider", "isTrigger": True}], scale=[1.7, 0.06, 1.1]),
         part("LampL", [0.6, 0.72, 2.11], [0.28, 0.14, 0.03], "lamp_bulb", emission=[1.0, 0.92, 0.75]),
         part("LampR", [-0.6, 0.72, 2.11], [0.28, 0.14, 0.03], "lamp_bulb", emission=[1.0, 0.92, 0.75]),
@@ -396,6 +405,8 @@ def end_things(sky):
         camera("EndCamera", END_CAMERA, [22, 1.3, -16], 4, sky, comps=[
             {"type": "AudioListener"},
             {"type": "Animator", "controller": "end_camera"},
+            {"type": "CameraFollowScript", "Targets": ["EndThings/CarENDGame/EndCar", "EndThings/PlayerEndGame/Avatar"],
+             "Offset": [0, 0.9, 0], "Sharpness": 2.5},
             {"type": "EndCameraScript", "EndPanel": "EndCanvas/EndPanel"}]),
         ending_car(),
         ending_run(),
@@ -440,9 +451,9 @@ def start_door():
         {"type": "NavMeshSource", "ignore": True},
     ], children=[
         obj("Hinge", [-0.64, 0, 0], children=[
-            part("Leaf", [0.64, 1.1, 0], [1.28, 2.2, 0.1], "furniture_wood", [0.55, 0.42, 0.36]),
-            part("PanelTop", [0.64, 1.62, -0.055], [0.9, 0.7, 0.02], "furniture_wood", [0.42, 0.31, 0.26]),
-            part("PanelLow", [0.64, 0.58, -0.055], [0.9, 0.7, 0.02], "furniture_wood", [0.42, 0.31, 0.26]),
+            part("Leaf", [0.64, 1.1, 0], [1.28, 2.2, 0.1], "furniture_wood", [0.3, 0.2, 0.16]),
+            part("PanelTop", [0.64, 1.62, -0.055], [0.9, 0.7, 0.02], "furniture_wood", [0.22, 0.14, 0.11]),
+            part("PanelLow", [0.64, 0.58, -0.055], [0.9, 0.7, 0.02], "furniture_wood", [0.22, 0.14, 0.11]),
             part("Knocker", [0.64, 1.35, -0.07], [0.14, 0.14, 0.03], "rusty_metal", mesh="cylinder", rot=[90, 0, 0]),
             part("Knob", [1.12, 1.0, -0.08], [0.07, 0.07, 0.07], "old_metal", mesh="sphere"),
         ]),

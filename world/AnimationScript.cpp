@@ -42,7 +42,7 @@ void show(GameObject* o, bool on) {
 
 void AnimationScript::CharacterRotateFunction() {
   if (auto* c = findObjectOfType<CharacterAIScript>()) c->StartAnimationAginPlay();
-  startCoroutine(CharacterRotateTimeDelay());
+  turn_ = startCoroutine(CharacterRotateTimeDelay());
   log("Character Rotate Function");
 }
 
@@ -54,7 +54,7 @@ Routine AnimationScript::CharacterRotateTimeDelay() {
     co_await WaitForSeconds(0.0001f);
   }
   if (auto* c = findObjectOfType<CharacterAIScript>()) c->BackStepAnimation();
-  startCoroutine(FirstFadeTimeDelay());
+  firstFade_ = startCoroutine(FirstFadeTimeDelay());
 }
 
 Routine AnimationScript::FirstFadeTimeDelay() {
@@ -63,6 +63,12 @@ Routine AnimationScript::FirstFadeTimeDelay() {
 }
 
 void AnimationScript::SecondFadeFunction() {
+  // The turn counts frames and the intro's clips count seconds: on a slow device the turn can
+  // still be going when the next set-up comes, and its late fade would then black out the
+  // rest of the intro. The first set-up ends here, its routines with it.
+  if (turn_) stopCoroutine(turn_);
+  if (firstFade_) stopCoroutine(firstFade_);
+  turn_ = firstFade_ = {};
   show(FirstFadeEnd, false);
   show(SecondFadePanel, true);
   show(SecondCharacter, true);

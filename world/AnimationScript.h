@@ -30,4 +30,7 @@ class AnimationScript : public bz::Component {
   bz::Routine CharacterRotateTimeDelay();
   bz::Routine FirstFadeTimeDelay();
   bz::Routine ThirdFadeTimeDelay();
+
+ private:
+  bz::RoutineHandle turn_, firstFade_;
 };

@@ -4,6 +4,7 @@
 #include "platform/data/scene_manager.h"
 #include "platform/physics/collider.h"
 #include "state/PrefKeys.h"
+#include "world/CameraFollowScript.h"
 #include "world/EndCameraScript.h"
 #include "world/EndGameCarScript.h"
 #include "world/EndPlayerRunScript.h"
@@ -154,6 +155,35 @@ TEST_F(EndingTest, EndCameraShowsTheEndPanel) {
   cam->EndPanel = p;
   cam->EndGamePanel();
   EXPECT_TRUE(p->activeSelf());
+}
+
+TEST_F(EndingTest, EndingCameraAimsAtTheShownEscapeAndEasesAfterIt) {
+  GameObject* car = make("Car", {10, 0, 0});
+  GameObject* runner = make("Runner", {0, 0, 10});
+  auto* cam = make("Camera", {0, 1, 0})->addComponent<CameraFollowScript>();
+  cam->Targets = {&car->transform(), &runner->transform()};
+  cam->Offset = Vec3(0, 1, 0);
+  auto aimedAt = [&](GameObject* o) {
+    const Vec3 to = glm::normalize(o->transform().position() + Vec3(0, 1, 0) - cam->transform()->position());
+    return glm::dot(cam->transform()->forward(), to);
+  };
+  car->setActive(false);   // the on-foot ending: the car's ending is hidden
+  frames(1);
+  EXPECT_NEAR(aimedAt(runner), 1.0f, 1e-4f) << "the first frame takes the aim at once";
+  // The runner crosses the picture: the aim follows it, a little behind, and catches up.
+  runner->transform().setPosition({10, 0, 10});
+  frames(1);
+  EXPECT_LT(aimedAt(runner), 0.999f);
+  frames(120);
+  EXPECT_NEAR(aimedAt(runner), 1.0f, 1e-3f);
+  // With the car shown it comes first; a clip turning the camera elsewhere every frame (as the
+  // ending camera's does) does not hold it back.
+  car->setActive(true);
+  for (int i = 0; i < 240; ++i) {
+    cam->transform()->setRotation(Quat(1, 0, 0, 0));
+    frames(1);
+  }
+  EXPECT_NEAR(aimedAt(car), 1.0f, 1e-3f);
 }
 
 }  // namespace

@@ -110,6 +110,22 @@ TEST_F(IntroCinematicTest, FadeOperationsSwapSetUpsInTheirOrder) {
   EXPECT_TRUE(a->audioSound->isPlaying());
 }
 
+TEST_F(IntroCinematicTest, ASlowTurnStillGoingWhenTheSecondSetUpComesLeavesNoLateFadeBehind) {
+  AnimationScript* a = director();
+  auto* ch = character<CharacterAIScript>("Walker", {0, 0, 0});
+  ch->anim = animatorOf(ch);
+  a->Character = ch->gameObject();
+  frames(1);
+  a->CharacterRotateFunction();
+  // At 10 frames a second the thirty turns outlast the first set-up's clip.
+  frames(12, 0.1f);
+  a->SecondFadeFunction();
+  frames(60, 0.1f);
+  EXPECT_FALSE(a->FirstFadeEnd->activeSelf()) << "the second set-up stays in view";
+  EXPECT_TRUE(a->SecondFadePanel->activeSelf());
+  EXPECT_FALSE(ch->anim->getBool("BackStep"));
+}
+
 TEST_F(IntroCinematicTest, DoorAttachSendsTheThirdCharacterOnAndWithoutCharactersTheCallsAreSkipped) {
   AnimationScript* a = director();
   frames(1);
