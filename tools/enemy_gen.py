@@ -372,11 +372,13 @@ def hands_template():
         hands,
         # The cutter reaches her within arm's length; the acid is thrown a little further.
         volume("CutterVolume", [0.1, -0.45, 0.95], [0.7, 1.4, 1.3], [
+            {"type": "ToolReach", "tool": "ToolHands/Hands/ArmR/Cutter"},
             {"type": "AudioSource", "clip": "cutting", "loop": True, "spatialBlend": 0, "volume": 0.8},
             {"type": "Weapon_System", "RealBelzora": "Enemies/Belzora", "AnimatedBelzora": "Enemies/BelzoraBody",
              "anim": "Enemies/BelzoraBody", "cutterimage": "ToolsUI/CutGauge/Fill", "Fillimage": "ToolsUI/CutGauge",
              "BloodParticles": "Enemies/BelzoraBody/Blood", "HandsAnim": "ToolHands/Hands", "CutterButton": "ToolsUI/CutterButton"}]),
         volume("AcidVolume", [0.1, -0.4, 1.4], [1.0, 1.6, 2.4], [
+            {"type": "ToolReach", "tool": "ToolHands/Hands/ArmR/Acid"},
             {"type": "AcidicWater", "RealBelzora": "Enemies/Belzora", "BlindBelzora": "Enemies/BlindBelzora",
              "WaterParticle": "Enemies/BlindBelzora/Splash", "HandsAnim": "ToolHands/Hands", "AcidButton": "ToolsUI/AcidButton"}]),
         obj("CrossVolume", [0, 0, 0.5], active=False),

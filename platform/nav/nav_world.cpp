@@ -510,6 +510,20 @@ bool NavWorld::setDestination(NavMeshAgent* a, const Vec3& target, bool orNeares
     return false;
   }
   dtCrowdAgent* ag = crowd_->getEditableAgent(a->idx_);
+  // A goal still on the polygon the current path ends in (a chase, asked again every frame):
+  // the end of the path is moved along, no new search.
+  if (a->hasPath_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0 &&
+      ag->corridor.getLastPoly() == endRef && ag->corridor.moveTargetPosition(&endPos.x, query_, filter_)) {
+    const float* t = ag->corridor.getTarget();
+    dtVcopy(ag->targetPos, t);
+    ag->ncorners = ag->corridor.findCorners(ag->cornerVerts, ag->cornerFlags, ag->cornerPolys,
+                                            DT_CROWDAGENT_MAX_CORNERS, query_, filter_);
+    a->arrived_ = false;
+    a->destLogged_ = false;
+    a->destination_ = Vec3(t[0], t[1], t[2]);
+    applyParams(a);
+    return true;
+  }
   dtPolyRef start = ag->corridor.getFirstPoly();
   int n = 0;
   dtStatus st = query_->findPath(start, endRef, ag->npos, &endPos.x, filter_, pathBuf_.data(), &n, kMaxPath);
@@ -524,7 +538,8 @@ bool NavWorld::setDestination(NavMeshAgent* a, const Vec3& target, bool orNeares
   }
   ag->corridor.reset(start, ag->npos);
   ag->corridor.setCorridor(&endPos.x, pathBuf_.data(), n);
-  ag->boundary.reset();
+  // The local boundary is about where the agent stands, not where it goes: it stays (the
+  // crowd refreshes it as the agent moves), or a chase would query the neighbourhood each frame.
   ag->partial = false;
   ag->targetRef = pathBuf_[n - 1];
   dtVcopy(ag->targetPos, &endPos.x);

@@ -317,3 +317,18 @@ TEST_F(NavTest, SetDestinationOrNearestSettlesForTheNearestReachablePoint) {
     }
   }
 }
+
+TEST_F(NavTest, AGoalAskedForEveryFrameFollowsItsTargetAroundTheWall) {
+  load("NavHouse");
+  NavMeshAgent* a = enemy();
+  frames(1);
+  // A chase: the goal is set again each frame as the target walks along and round the wall.
+  const Vec3 from = at("Goal"), to(7.5f, 0, 2.5f);
+  for (int i = 0; i <= 600; ++i) {
+    const Vec3 target = glm::mix(from, to, std::min(1.0f, float(i) / 300.0f));
+    ASSERT_TRUE(a->setDestination(target)) << i;
+    EXPECT_LT(glm::length(Vec2(a->destination().x - target.x, a->destination().z - target.z)), 0.05f) << i;
+    frames(1);
+  }
+  EXPECT_LT(glm::length(Vec2(at("Enemy").x - to.x, at("Enemy").z - to.z)), 0.3f) << "it got there";
+}
