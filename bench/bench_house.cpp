@@ -147,7 +147,7 @@ void BM_GamePlayWindowedFrame_1280x720(benchmark::State& state) {
   Setup& s = setup();
   if (!s.loaded || !s.gl) { state.SkipWithError("no scene or no GL"); return; }
   CharacterController* p = player();
-  UiSystem* ui = UiSystem::get();
+  UiSystem* ui = World::get().system<UiSystem>();
   std::vector<double> ms;
   ms.reserve(4096);
   int frame = 0;

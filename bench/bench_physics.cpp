@@ -160,6 +160,8 @@ void BM_HouseFixedStep(benchmark::State& state) {
   Input::setAxis("Vertical", Input::Source::Driver, 1.0f);
   for (int i = 0; i < 300; ++i) World::get().frame(kStep);   // let the loose objects settle
   double bullet = 0, step = 0, crowd = 0;
+  const PhysicsWorld& physics = *World::get().system<PhysicsWorld>();
+  const NavWorld& nav = *World::get().system<NavWorld>();
   int round = 0;
   int64_t n = 0;
   for (auto _ : state) {
@@ -168,9 +170,9 @@ void BM_HouseFixedStep(benchmark::State& state) {
     if (keepAwake)
       for (Rigidbody* rb : h.loose) rb->wakeUp();
     World::get().frame(kStep);
-    bullet += PhysicsWorld::get().lastSimulationSeconds();
-    step += PhysicsWorld::get().lastStepSeconds();
-    crowd += NavWorld::get().lastCrowdSeconds;
+    bullet += physics.lastSimulationSeconds();
+    step += physics.lastStepSeconds();
+    crowd += nav.lastCrowdSeconds;
     ++n;
   }
   state.counters["statics"] = h.statics;

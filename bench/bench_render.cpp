@@ -157,7 +157,7 @@ double median(std::vector<double>& v) {
 void BM_RenderFrame_1000Objects_8Lights_150Ui(benchmark::State& state) {
   Setup& s = setup();
   if (!s.ok) { state.SkipWithError("no GL"); return; }
-  UiSystem* ui = UiSystem::get();
+  UiSystem* ui = World::get().system<UiSystem>();
   std::vector<double> ms;
   ms.reserve(4096);
   for (auto _ : state) {
@@ -185,7 +185,7 @@ BENCHMARK(BM_RenderFrame_1000Objects_8Lights_150Ui)->UseManualTime()->Unit(bench
 void BM_UiLayoutAndHitTest_150Elements(benchmark::State& state) {
   Setup& s = setup();
   (void)s;
-  UiSystem* ui = UiSystem::get();
+  UiSystem* ui = World::get().system<UiSystem>();
   if (!ui) { state.SkipWithError("no UI system"); return; }
   std::vector<double> ms;
   ms.reserve(1 << 16);

@@ -104,7 +104,7 @@ void resetMobileAds() {
 class AdsSdkSystem : public EngineSystem {
  public:
   const char* systemName() const override { return "ads_sdk"; }
-  int order() const override { return 5; }
+  SystemOrder order() const override { return SystemOrder::AdsSdk; }
   void start(World&) override {
     DumpSections::add("ads", [] {
       nlohmann::json j = AdNetwork::get().dump();

@@ -224,7 +224,7 @@ void Analytics::reset() {
 class AnalyticsSystem : public EngineSystem {
  public:
   const char* systemName() const override { return "analytics"; }
-  int order() const override { return 6; }
+  SystemOrder order() const override { return SystemOrder::Analytics; }
   void start(World&) override { DumpSections::add("analytics", [] { return Analytics::dump(); }); }
   void beginFrame() override { Analytics::deliverCallbacks(); }
   void shutdown() override { Analytics::shutdown(); }

@@ -6,24 +6,11 @@
 
 namespace bz {
 
-// Never destroyed: components torn down at process exit still take themselves off.
-ActiveList<Animator>& AnimSystem::animators() {
-  static auto* list = new ActiveList<Animator>;
-  return *list;
-}
-
-ActiveList<ParticleSystem>& AnimSystem::particleSystems() {
-  static auto* list = new ActiveList<ParticleSystem>;
-  return *list;
-}
-
 void AnimSystem::afterUpdate(float dt) {
-  animators().forEach([dt](Animator* a) {
+  for (Animator* a : animators_.walk())
     if (a->enabled() && a->gameObject()->activeInHierarchy()) a->step(dt);
-  });
-  particleSystems().forEach([dt](ParticleSystem* p) {
+  for (ParticleSystem* p : particles_.walk())
     if (p->enabled() && p->gameObject()->activeInHierarchy()) p->simulate(dt);
-  });
 }
 
 BZ_SYSTEM(AnimSystem);

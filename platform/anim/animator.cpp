@@ -296,11 +296,11 @@ void Animator::OnEnable() {
     bind();
     enter(ctrl_->defaultState, 0.0f);
   }
-  AnimSystem::animators().add(this);
+  if (auto* anim = World::get().system<AnimSystem>()) anim->animators().add(this, live_);
 }
 
 void Animator::OnDisable() {
-  AnimSystem::animators().remove(this);
+  live_.leave();
   // Hidden and shown again means a fresh start: default state, default parameters.
   bools_.clear();
   if (ctrl_) for (auto& [k, v] : ctrl_->parameters) bools_.emplace(k, v);

@@ -9,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/live_list.h"
 #include "platform/core/math.h"
 #include "platform/core/value.h"
 #include "platform/anim/particle_system.h"
@@ -137,6 +138,7 @@ class Animator : public Component {
   std::map<const AnimationClip*, std::vector<Binding>> bindings_;
   uint64_t enterSerial_ = 0;
   std::vector<std::string> unreceived_;   // event names already reported as having no receiver
+  LiveLink live_;   // in the animation system's list while live
 };
 
 }  // namespace bz

@@ -31,12 +31,12 @@ void ParticleSystem::stop() { emitting_ = false; }
 void ParticleSystem::clear() { particles_.clear(); }
 
 void ParticleSystem::OnEnable() {
-  AnimSystem::particleSystems().add(this);
+  if (auto* anim = World::get().system<AnimSystem>()) anim->particleSystems().add(this, live_);
   if (playOnAwake) play();
 }
 
 void ParticleSystem::OnDisable() {
-  AnimSystem::particleSystems().remove(this);
+  live_.leave();
   playing_ = false;
   emitting_ = false;
   particles_.clear();

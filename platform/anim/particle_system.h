@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/live_list.h"
 #include "platform/core/math.h"
 
 namespace bz {
@@ -47,7 +48,7 @@ class ParticleSystem : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
-  void simulate(float dt);   // ParticleSystemSystem calls it once per frame
+  void simulate(float dt);   // the animation system calls it once per frame
 
   bool playing_ = false;
   bool emitting_ = false;
@@ -59,6 +60,7 @@ class ParticleSystem : public Component {
   std::vector<Particle> particles_;
   float emitAccumulator_ = 0.0f;
   uint32_t rng_ = 1;
+  LiveLink live_;   // in the animation system's list while live
 };
 
 }  // namespace bz

@@ -15,21 +15,13 @@ namespace bz {
 namespace {
 float gMasterVolume = 1.0f;
 bool gPaused = false;
-// Never destroyed: sources still alive at process exit unregister into it.
-std::vector<AudioSource*>& registry() {
-  static auto* r = new std::vector<AudioSource*>;
-  return *r;
-}
 }  // namespace
 
-AudioSource::AudioSource() { registry().push_back(this); }
-
-AudioSource::~AudioSource() {
-  AudioDevice::releaseVoices(this);
-  std::erase(registry(), this);
+AudioSource::AudioSource() {
+  if (auto* audio = World::get().system<AudioSystem>()) audio->sources().add(this, live_);
 }
 
-const std::vector<AudioSource*>& AudioSource::all() { return registry(); }
+AudioSource::~AudioSource() { AudioDevice::releaseVoices(this); }
 
 float AudioSource::masterVolume() { return gMasterVolume; }
 void AudioSource::setMasterVolume(float v) { gMasterVolume = std::clamp(v, 0.0f, 1.0f); }

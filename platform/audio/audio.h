@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/live_list.h"
 #include "platform/core/assets.h"
 
 namespace bz {
@@ -56,8 +57,6 @@ class AudioSource : public Component {
   static void setMasterVolume(float v);
   static bool paused();
   static void setPaused(bool p);
-  // Every live source (the audio system walks it each frame).
-  static const std::vector<AudioSource*>& all();
 
   void OnEnable() override;
   void OnDisable() override;
@@ -82,6 +81,9 @@ class AudioSource : public Component {
   };
   std::vector<OneShot> oneShots_;
   uint32_t backendSource_ = 0;
+  // In the audio system's sources from construction on, hidden or not: the device mirror
+  // must see a hidden source stop.
+  LiveLink live_;
 };
 
 // Marks where the ears are. Without one the listener follows the rendered camera.

@@ -161,7 +161,8 @@ bool AudioDevice::openLoopback(int sampleRate) {
 void AudioDevice::close() {
   DeviceState& s = dev();
   if (!s.device) return;
-  for (AudioSource* src : AudioSource::all()) releaseVoices(src);
+  if (auto* audio = World::get().system<AudioSystem>())
+    for (AudioSource* src : audio->sources().walk()) releaseVoices(src);
   if (!s.freeSources.empty()) alDeleteSources(ALsizei(s.freeSources.size()), s.freeSources.data());
   s.freeSources.clear();
   Assets::forEach<AudioClip>([](AudioClip& c) { c.backendBuffer = 0; });
@@ -197,7 +198,7 @@ void AudioDevice::releaseVoices(AudioSource* s) {
   }
 }
 
-void AudioDevice::sync(const Vec3& listenerPos, const Vec3& fwd, const Vec3& up) {
+void AudioDevice::sync(LiveList<AudioSource>& sources, const Vec3& listenerPos, const Vec3& fwd, const Vec3& up) {
   if (!isOpen()) return;
   ALfloat p[3], orient[6];
   toAl(listenerPos, p);
@@ -208,7 +209,7 @@ void AudioDevice::sync(const Vec3& listenerPos, const Vec3& fwd, const Vec3& up)
   alListenerf(AL_GAIN, AudioSource::masterVolume());
   const bool globalPause = AudioSource::paused();
 
-  for (AudioSource* s : AudioSource::all()) {
+  for (AudioSource* s : sources.walk()) {
     // The looping or playing voice.
     const bool want = s->playing_ && s->delay_ <= 0.0f && s->clip && !s->clip->samples.empty();
     if (!want) {
@@ -276,7 +277,7 @@ void AudioSystem::afterLateUpdate(float) {
     fwd = ears->forward();
     up = ears->up();
   }
-  AudioDevice::sync(pos, fwd, up);
+  AudioDevice::sync(sources_, pos, fwd, up);
 }
 
 BZ_SYSTEM(AudioSystem);

@@ -4,6 +4,7 @@
 // loopback device and pull the mix themselves.
 #include <cstdint>
 
+#include "platform/core/live_list.h"
 #include "platform/core/math.h"
 #include "platform/core/world.h"
 
@@ -24,8 +25,9 @@ class AudioDevice {
   // Mixes `frames` stereo frames (interleaved L, R) into `out` (loopback only).
   static bool render(float* out, int frames);
 
-  // Mirrors every AudioSource and the listener onto the device (once per frame).
-  static void sync(const Vec3& listenerPos, const Vec3& listenerForward, const Vec3& listenerUp);
+  // Mirrors the sources and the listener onto the device (once per frame).
+  static void sync(LiveList<AudioSource>& sources, const Vec3& listenerPos, const Vec3& listenerForward,
+                   const Vec3& listenerUp);
   // Frees the voices a source holds (it is being stopped, hidden or destroyed).
   static void releaseVoices(AudioSource* s);
   static int voicesInUse();
@@ -35,10 +37,15 @@ class AudioDevice {
 class AudioSystem : public EngineSystem {
  public:
   const char* systemName() const override { return "audio"; }
-  int order() const override { return 90; }
+  SystemOrder order() const override { return SystemOrder::Audio; }
   void start(World& w) override;
   void shutdown() override;
   void afterLateUpdate(float dt) override;
+  // Every AudioSource, from construction to destruction.
+  LiveList<AudioSource>& sources() { return sources_; }
+
+ private:
+  LiveList<AudioSource> sources_;
 };
 
 }  // namespace bz

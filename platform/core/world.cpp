@@ -10,14 +10,23 @@
 namespace bz {
 
 namespace {
-std::vector<SystemFactory>& factories() {
-  static std::vector<SystemFactory> f;
+struct Factory {
+  int slot;
+  SystemFactory make;
+};
+std::vector<Factory>& factories() {
+  static std::vector<Factory> f;
   return f;
 }
 size_t gSurvivorRoots = 0;
 }  // namespace
 
-void registerSystemFactory(SystemFactory f) { factories().push_back(std::move(f)); }
+int detail::newSystemSlot() {
+  static int next = 0;
+  return next++;
+}
+
+void registerSystemFactory(int slot, SystemFactory f) { factories().push_back({slot, std::move(f)}); }
 
 World& World::get() {
   static World w;
@@ -25,14 +34,21 @@ World& World::get() {
 }
 
 World::World() = default;
-World::~World() = default;
+
+// At exit without a shutdown the systems go first, while the objects they point at are still
+// there; the objects destroyed after them find no system to leave.
+World::~World() { dropSystems(); }
 
 void World::start(bool headless) {
   if (started_) return;
   started_ = true;
   headless_ = headless;
   TypeRegistry::get().link();
-  for (auto& f : factories()) systems_.push_back(f());
+  for (Factory& f : factories()) {
+    systems_.push_back(f.make());
+    if (bySlot_.size() <= size_t(f.slot)) bySlot_.resize(size_t(f.slot) + 1, nullptr);
+    bySlot_[size_t(f.slot)] = systems_.back().get();
+  }
   std::stable_sort(systems_.begin(), systems_.end(), [](auto& a, auto& b) { return a->order() < b->order(); });
   for (auto& s : systems_) s->start(*this);
 }
@@ -40,8 +56,13 @@ void World::start(bool headless) {
 void World::shutdown() {
   clearAll();
   for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) (*it)->shutdown();
-  systems_.clear();
+  dropSystems();
   started_ = false;
+}
+
+void World::dropSystems() {
+  bySlot_.clear();
+  while (!systems_.empty()) systems_.pop_back();   // the last to run is the first to go
 }
 
 // ---- objects ------------------------------------------------------------------------------------
@@ -171,7 +192,6 @@ void World::destroyComponentNow(Component* c) {
   Scheduler::get().cancelInvoke(c, nullptr);
   if (c->awoken_) c->OnDestroy();
   c->destroyed_ = true;
-  for (auto& s : systems_) s->componentDestroyed(c);
   if (c->slot_ < components_.size() && components_[c->slot_] == c) {
     components_[c->slot_] = nullptr;
     holes_ = true;

@@ -12,14 +12,28 @@ namespace bz {
 class Scene;
 class World;
 
+// Where each engine system runs within every phase, first to last (shut-down goes the other
+// way). The one place the order of the services is written down.
+enum class SystemOrder {
+  Window,          // SDL events into Input, before the UI reads pointers (render)
+  Physics,         // the fixed step and its contacts
+  AdsSdk,          // the ad network's callbacks, before the UI lays out the overlays they make
+  Analytics,       // the analytics service's callbacks
+  Navigation,      // the bake when a scene has loaded, agents after Update
+  Ui,              // layout and pointer dispatch
+  ScreenKeyboard,  // right after the UI's pointer dispatch
+  Animation,       // animators and particles, after Update and the routines
+  Audio,           // sources and the listener, after LateUpdate
+};
+
 // An engine service that takes part in the frame (physics, navigation, animation, audio,
 // rendering, input). Services register a factory with BZ_SYSTEM and the World creates one
-// of each when it starts. Lower `order()` runs first within each phase.
+// of each when it starts; code reaches one with World::get().system<T>().
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
   virtual const char* systemName() const = 0;
-  virtual int order() const { return 0; }
+  virtual SystemOrder order() const = 0;
   virtual void start(World&) {}
   virtual void shutdown() {}
   virtual void beginFrame() {}                    // phase 1: input
@@ -29,17 +43,27 @@ class EngineSystem {
   virtual void render() {}                        // phase 6: windowed only
   virtual void sceneLoaded(Scene&) {}             // after a scene's objects are awake
   virtual void objectActiveChanged(GameObject*, bool /*active*/) {}
-  virtual void componentDestroyed(Component*) {}
   virtual void objectsFreed() {}                  // destroyed objects are about to be freed: drop pointers to them
 };
 
+namespace detail {
+// Each system class gets a small number of its own the first time it is named, so
+// World::system<T>() is an index, not a search.
+int newSystemSlot();
+template <class T> int systemSlot() {
+  static const int slot = newSystemSlot();
+  return slot;
+}
+}  // namespace detail
+
 using SystemFactory = std::function<std::unique_ptr<EngineSystem>()>;
-void registerSystemFactory(SystemFactory f);
+void registerSystemFactory(int slot, SystemFactory f);
 
 struct SystemRegistrar {
-  explicit SystemRegistrar(SystemFactory f) { registerSystemFactory(std::move(f)); }
+  SystemRegistrar(int slot, SystemFactory f) { registerSystemFactory(slot, std::move(f)); }
 };
-#define BZ_SYSTEM(T) static ::bz::SystemRegistrar bz_system_registrar_##T([] { return std::make_unique<T>(); })
+#define BZ_SYSTEM(T) \
+  static ::bz::SystemRegistrar bz_system_registrar_##T(::bz::detail::systemSlot<T>(), [] { return std::make_unique<T>(); })
 
 // The runtime: owns every scene object, runs the frame, resolves searches.
 class World {
@@ -79,10 +103,11 @@ class World {
   template <class T> T* findObjectOfType(bool includeInactive = false) const;
   template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
 
-  // Systems.
+  // The running system of class T (as registered with BZ_SYSTEM), nullptr before start and
+  // after shutdown.
   template <class T> T* system() const {
-    for (auto& s : systems_) if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
+    const size_t slot = size_t(detail::systemSlot<T>());
+    return slot < bySlot_.size() ? static_cast<T*>(bySlot_[slot]) : nullptr;
   }
   const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return systems_; }
 
@@ -115,10 +140,12 @@ class World {
   void destroyComponentNow(Component* c);
   void runStarts();
   void compactComponents();
+  void dropSystems();
 
   bool headless_ = true;
   bool started_ = false;
-  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;   // in run order
+  std::vector<EngineSystem*> bySlot_;                    // by class, for system<T>()
   std::vector<std::unique_ptr<GameObject>> objects_;   // owner of every object
   std::vector<GameObject*> roots_;
   std::vector<Component*> components_;                 // creation order; nullptr holes compacted per frame

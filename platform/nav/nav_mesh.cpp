@@ -15,6 +15,10 @@
 
 namespace bz {
 
+namespace {
+NavWorld* nav() { return World::get().system<NavWorld>(); }
+}  // namespace
+
 void NavMeshBuildSettings::read(const nlohmann::json& j) {
   if (!j.is_object()) {
     if (!j.is_null()) logWarning("navigation mesh settings: expected an object");
@@ -63,7 +67,8 @@ bool NavMesh::samplePosition(const Vec3& source, NavMeshHit& hit, float maxDista
   unsigned int ref;
   Vec3 on;
   Vec3 half(maxDistance, maxDistance, maxDistance);
-  if (!NavWorld::get().nearest(source, half, ref, on)) return false;
+  NavWorld* w = nav();
+  if (!w || !w->nearest(source, half, ref, on)) return false;
   float d = glm::length(on - source);
   if (d > maxDistance) return false;
   hit.position = on;
@@ -73,16 +78,24 @@ bool NavMesh::samplePosition(const Vec3& source, NavMeshHit& hit, float maxDista
 }
 
 bool NavMesh::calculatePath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) {
-  return NavWorld::get().findPath(from, to, corners);
+  NavWorld* w = nav();
+  return w && w->findPath(from, to, corners);
 }
 
-bool NavMesh::hasMesh() { return NavWorld::get().ready(); }
-int NavMesh::polygonCount() { return NavWorld::get().polygonCount(); }
+bool NavMesh::hasMesh() {
+  NavWorld* w = nav();
+  return w && w->ready();
+}
+int NavMesh::polygonCount() {
+  NavWorld* w = nav();
+  return w ? w->polygonCount() : 0;
+}
 
 bool NavMesh::bake(const NavMeshBuildSettings& settings) {
-  NavWorld& w = NavWorld::get();
-  w.cacheDir = cacheDirectory();
-  return w.bake(settings);
+  NavWorld* w = nav();
+  if (!w) return false;
+  w->cacheDir = cacheDirectory();
+  return w->bake(settings);
 }
 
 bool NavMesh::bakeScene() {
@@ -93,7 +106,9 @@ bool NavMesh::bakeScene() {
   return bake(s);
 }
 
-void NavMesh::clear() { NavWorld::get().clearMesh(); }
+void NavMesh::clear() {
+  if (NavWorld* w = nav()) w->clearMesh();
+}
 
 namespace {
 std::string& cacheOverride() {
@@ -112,27 +127,25 @@ std::string NavMesh::cacheDirectory() {
   return (std::filesystem::temp_directory_path() / "belzora_navmesh_cache").string();
 }
 
-int NavMesh::bakeCount() { return NavWorld::get().bakes; }
-int NavMesh::cacheLoadCount() { return NavWorld::get().cacheLoads; }
-bool NavMesh::lastFromCache() { return NavWorld::get().lastFromCache; }
-double NavMesh::lastBakeSeconds() { return NavWorld::get().lastBakeSeconds; }
-std::string NavMesh::lastCacheFile() { return NavWorld::get().lastCacheFile; }
-
-// The engine service: bakes when a scene has loaded and moves the agents after Update.
-class NavigationSystem : public EngineSystem {
- public:
-  const char* systemName() const override { return "navigation"; }
-  int order() const override { return 10; }
-  void sceneLoaded(Scene&) override { NavMesh::bakeScene(); }
-  void afterUpdate(float dt) override { NavWorld::get().update(dt); }
-  void componentDestroyed(Component* c) override {
-    if (auto* a = dynamic_cast<NavMeshAgent*>(c)) NavWorld::get().removeAgent(a);
-  }
-  void shutdown() override {
-    NavWorld::get().clearAgents();
-    NavWorld::get().clearMesh();
-  }
-};
-BZ_SYSTEM(NavigationSystem);
+int NavMesh::bakeCount() {
+  NavWorld* w = nav();
+  return w ? w->bakes : 0;
+}
+int NavMesh::cacheLoadCount() {
+  NavWorld* w = nav();
+  return w ? w->cacheLoads : 0;
+}
+bool NavMesh::lastFromCache() {
+  NavWorld* w = nav();
+  return w && w->lastFromCache;
+}
+double NavMesh::lastBakeSeconds() {
+  NavWorld* w = nav();
+  return w ? w->lastBakeSeconds : 0.0;
+}
+std::string NavMesh::lastCacheFile() {
+  NavWorld* w = nav();
+  return w ? w->lastCacheFile : std::string();
+}
 
 }  // namespace bz

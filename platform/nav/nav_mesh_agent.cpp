@@ -18,28 +18,52 @@ BZ_COMPONENT(NavMeshAgent) {
   t.field("updateRotation", &NavMeshAgent::updateRotation);
 }
 
+namespace {
+NavWorld* nav() { return World::get().system<NavWorld>(); }
+}  // namespace
+
 NavMeshAgent::~NavMeshAgent() {
-  if (auto* w = NavWorld::alive()) w->removeAgent(this);
+  // Still listed means the navigation system is still there: its crowd lets the agent go.
+  if (live_.listed())
+    if (NavWorld* w = nav()) w->removeAgent(this);
 }
 
 void NavMeshAgent::OnEnable() {
-  if (auto* w = NavWorld::alive()) w->addAgent(this);
+  if (NavWorld* w = nav()) w->addAgent(this);
 }
 
 void NavMeshAgent::OnDisable() {
   // Shown again later, the agent starts with no path and moving allowed.
   isStopped = false;
-  if (auto* w = NavWorld::alive()) w->removeAgent(this);
+  if (NavWorld* w = nav()) w->removeAgent(this);
 }
 
-bool NavMeshAgent::setDestination(const Vec3& target) { return NavWorld::get().setDestination(this, target); }
-bool NavMeshAgent::setDestinationOrNearest(const Vec3& target, float searchRadius) {
-  return NavWorld::get().setDestination(this, target, true, searchRadius);
+bool NavMeshAgent::setDestination(const Vec3& target) {
+  NavWorld* w = nav();
+  return w && w->setDestination(this, target);
 }
-void NavMeshAgent::resetPath() { NavWorld::get().resetPath(this); }
-bool NavMeshAgent::warp(const Vec3& position) { return NavWorld::get().warp(this, position); }
-Vec3 NavMeshAgent::velocity() const { return NavWorld::get().velocity(this); }
-float NavMeshAgent::remainingDistance() const { return NavWorld::get().remainingDistance(this); }
-Vec3 NavMeshAgent::steeringTarget() const { return NavWorld::get().steeringTarget(this); }
+bool NavMeshAgent::setDestinationOrNearest(const Vec3& target, float searchRadius) {
+  NavWorld* w = nav();
+  return w && w->setDestination(this, target, true, searchRadius);
+}
+void NavMeshAgent::resetPath() {
+  if (NavWorld* w = nav()) w->resetPath(this);
+}
+bool NavMeshAgent::warp(const Vec3& position) {
+  NavWorld* w = nav();
+  return w && w->warp(this, position);
+}
+Vec3 NavMeshAgent::velocity() const {
+  NavWorld* w = nav();
+  return w ? w->velocity(this) : Vec3(0);
+}
+float NavMeshAgent::remainingDistance() const {
+  NavWorld* w = nav();
+  return w ? w->remainingDistance(this) : 0.0f;
+}
+Vec3 NavMeshAgent::steeringTarget() const {
+  NavWorld* w = nav();
+  return w ? w->steeringTarget(this) : Vec3(0);
+}
 
 }  // namespace bz

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/component.h"
+#include "platform/core/live_list.h"
 #include "platform/core/math.h"
 
 namespace bz {
@@ -52,7 +53,7 @@ class NavMeshAgent : public Component {
  private:
   friend class NavWorld;
   int idx_ = -1;
-  bool registered_ = false;
+  LiveLink live_;   // in the navigation system's agents while shown
   bool hasPath_ = false;
   bool arrived_ = false;
   bool offMeshLogged_ = false;

@@ -32,7 +32,6 @@ namespace bz {
 
 namespace {
 
-bool gNavGone = false;
 constexpr int kMaxPath = 512;
 constexpr uint32_t kCacheMagic = 0x4d4e5a42;   // "BZNM"
 constexpr uint32_t kCacheVersion = 1;
@@ -75,20 +74,21 @@ bool includedBy(const Collider* c) {
 
 }  // namespace
 
-NavWorld& NavWorld::get() {
-  static NavWorld w;
-  return w;
-}
-
-NavWorld* NavWorld::alive() { return gNavGone ? nullptr : &get(); }
-
 NavWorld::NavWorld() { pathBuf_.resize(kMaxPath); }
 
 NavWorld::~NavWorld() {
   clearAgents();
   clearMesh();
-  gNavGone = true;
 }
+
+void NavWorld::sceneLoaded(Scene&) { NavMesh::bakeScene(); }
+
+void NavWorld::shutdown() {
+  clearAgents();
+  clearMesh();
+}
+
+BZ_SYSTEM(NavWorld);
 
 // ---- mesh -----------------------------------------------------------------------------------
 
@@ -272,12 +272,12 @@ bool NavWorld::loadData(const std::vector<unsigned char>& data) {
   crowd_ = dtAllocCrowd();
   crowd_->init(128, maxAgentRadius_, mesh_);
   // Agents that were waiting for a mesh are placed at the next update.
-  for (NavMeshAgent* a : agents_) a->triedVersion_ = 0;
+  for (NavMeshAgent* a : agents_.walk()) a->triedVersion_ = 0;
   return true;
 }
 
 void NavWorld::clearMesh() {
-  for (NavMeshAgent* a : agents_) {
+  for (NavMeshAgent* a : agents_.walk()) {
     a->idx_ = -1;
     a->hasPath_ = false;
   }
@@ -401,29 +401,25 @@ bool NavWorld::findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& cor
 // ---- agents ---------------------------------------------------------------------------------
 
 void NavWorld::addAgent(NavMeshAgent* a) {
-  if (a->registered_) return;
-  a->registered_ = true;
+  if (!agents_.add(a, a->live_)) return;
   a->idx_ = -1;
   a->triedVersion_ = 0;
-  agents_.push_back(a);
   // Placed at the next update (or by setDestination), once the scene's own mesh is in.
 }
 
 void NavWorld::removeAgent(NavMeshAgent* a) {
-  if (!a->registered_) return;
-  a->registered_ = false;
+  if (!a->live_.listedIn(agents_)) return;
+  a->live_.leave();
   if (a->idx_ >= 0 && crowd_) crowd_->removeAgent(a->idx_);
   a->idx_ = -1;
   a->hasPath_ = false;
   a->arrived_ = false;
-  agents_.erase(std::remove(agents_.begin(), agents_.end(), a), agents_.end());
 }
 
 void NavWorld::clearAgents() {
-  for (NavMeshAgent* a : agents_) {
+  for (NavMeshAgent* a : agents_.walk()) {
     if (a->idx_ >= 0 && crowd_) crowd_->removeAgent(a->idx_);
     a->idx_ = -1;
-    a->registered_ = false;
     a->hasPath_ = false;
   }
   agents_.clear();
@@ -487,7 +483,7 @@ bool NavWorld::place(NavMeshAgent* a) {
 }
 
 bool NavWorld::setDestination(NavMeshAgent* a, const Vec3& target, bool orNearest, float searchRadius) {
-  if (!a->registered_ || !a->isActiveAndEnabled()) {
+  if (!a->live_.listedIn(agents_) || !a->isActiveAndEnabled()) {
     logWarning("NavMeshAgent on " + a->gameObject()->path() + ": setDestination on an inactive agent");
     return false;
   }
@@ -565,7 +561,7 @@ void NavWorld::resetPath(NavMeshAgent* a) {
 }
 
 bool NavWorld::warp(NavMeshAgent* a, const Vec3& p) {
-  if (!crowd_ || !a->registered_) return false;
+  if (!crowd_ || !a->live_.listedIn(agents_)) return false;
   unsigned int ref;
   Vec3 on;
   if (!nearest(p - Vec3(0, a->baseOffset, 0), kPlaceExtents, ref, on)) {
@@ -609,7 +605,7 @@ float NavWorld::remainingDistance(const NavMeshAgent* a) const {
 
 void NavWorld::update(float dt) {
   if (!crowd_) return;
-  for (NavMeshAgent* a : agents_) {
+  for (NavMeshAgent* a : agents_.walk()) {
     if (a->idx_ < 0) {
       uint64_t v = a->transform()->version();
       if (v == a->triedVersion_) continue;
@@ -640,7 +636,7 @@ void NavWorld::update(float dt) {
   auto t0 = std::chrono::steady_clock::now();
   if (dt > 0) crowd_->update(dt, nullptr);
   lastCrowdSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  for (NavMeshAgent* a : agents_) {
+  for (NavMeshAgent* a : agents_.walk()) {
     if (a->idx_ < 0) continue;
     const dtCrowdAgent* ag = crowd_->getAgent(a->idx_);
     Transform& t = *a->transform();

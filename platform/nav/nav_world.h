@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/live_list.h"
 #include "platform/core/math.h"
+#include "platform/core/world.h"
 #include "platform/nav/nav_mesh.h"
 
 class dtNavMesh;
@@ -16,12 +18,18 @@ namespace bz {
 
 class NavMeshAgent;
 
-class NavWorld {
+// The navigation service: bakes the mesh when a scene has loaded and moves the live agents
+// after Update. Reached with World::get().system<NavWorld>().
+class NavWorld : public EngineSystem {
  public:
-  static NavWorld& get();
-  static NavWorld* alive();
   NavWorld();
-  ~NavWorld();
+  ~NavWorld() override;
+
+  const char* systemName() const override { return "navigation"; }
+  SystemOrder order() const override { return SystemOrder::Navigation; }
+  void sceneLoaded(Scene&) override;
+  void afterUpdate(float dt) override { update(dt); }
+  void shutdown() override;
 
   // Mesh.
   bool bake(const NavMeshBuildSettings& s);
@@ -42,7 +50,7 @@ class NavWorld {
   bool findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners);
   int polygonCount() const;
 
-  // Agents.
+  // Agents: the live ones, in the order they were shown.
   void addAgent(NavMeshAgent* a);
   void removeAgent(NavMeshAgent* a);
   bool setDestination(NavMeshAgent* a, const Vec3& target, bool orNearest = false, float searchRadius = 0.0f);
@@ -70,7 +78,7 @@ class NavWorld {
   dtNavMeshQuery* query_ = nullptr;
   dtCrowd* crowd_ = nullptr;
   dtQueryFilter* filter_ = nullptr;
-  std::vector<NavMeshAgent*> agents_;
+  LiveList<NavMeshAgent> agents_;
   std::vector<unsigned int> pathBuf_;
   float maxAgentRadius_ = 2.0f;
 };

@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/core/world.h"
 #include "platform/core/registry.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
@@ -80,8 +81,8 @@ bool CharacterController::containsPoint(const Vec3& p) const {
   return glm::dot(d, d) < r * r;
 }
 
-Vec3 CharacterController::slide(Vec3 c, const Vec3& motion, bool horizontalOnly, float r, float h, int& flags) {
-  PhysicsWorld& pw = PhysicsWorld::get();
+Vec3 CharacterController::slide(PhysicsWorld& pw, Vec3 c, const Vec3& motion, bool horizontalOnly, float r, float h,
+                                int& flags) {
   float cosLimit = std::cos(glm::radians(slopeLimit));
   Vec3 remaining = motion;
   for (int iter = 0; iter < 4; ++iter) {
@@ -125,7 +126,9 @@ bool CharacterController::standsOnEdge(const Vec3& point, const Vec3& capsuleCen
 }
 
 int CharacterController::move(const Vec3& motion) {
-  PhysicsWorld& pw = PhysicsWorld::get();
+  PhysicsWorld* world = World::get().system<PhysicsWorld>();
+  if (!world) return 0;
+  PhysicsWorld& pw = *world;
   pw.sync(false);
   if (!isActiveAndEnabled() || !pw.registered(this)) return 0;
   if (!std::isfinite(motion.x + motion.y + motion.z)) return 0;
@@ -157,7 +160,7 @@ int CharacterController::move(const Vec3& motion) {
       up = stepOffset;
     c.y += up;
   }
-  if (moving) c = slide(c, horiz, true, r, h, flags);
+  if (moving) c = slide(pw, c, horiz, true, r, h, flags);
   if (vert > 0) {
     SweepHit hit;
     if (pw.sweepCapsule(this, r, h, c, c + Vec3(0, vert, 0), hit)) {
@@ -186,7 +189,7 @@ int CharacterController::move(const Vec3& motion) {
         float restDown = std::max(0.0f, down - travel);
         Vec3 rest(0, -restDown, 0);
         rest -= hit.normal * glm::dot(rest, hit.normal);
-        c = slide(c, rest, false, r, h, flags);
+        c = slide(pw, c, rest, false, r, h, flags);
       }
     } else {
       c.y -= down;
@@ -207,8 +210,10 @@ void CharacterController::teleport(const Vec3& position) {
   verticalSpeed_ = 0;
   grounded_ = false;
   velocity_ = Vec3(0);
-  PhysicsWorld::get().sync(false);
-  PhysicsWorld::get().updatePose(this);
+  if (PhysicsWorld* pw = World::get().system<PhysicsWorld>()) {
+    pw->sync(false);
+    pw->updatePose(this);
+  }
 }
 
 void CharacterController::teleport(const Vec3& position, float yawDegrees) {

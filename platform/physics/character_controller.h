@@ -3,6 +3,8 @@
 
 namespace bz {
 
+class PhysicsWorld;
+
 enum CollisionFlags : int { kCollisionNone = 0, kCollisionSides = 1, kCollisionAbove = 2, kCollisionBelow = 4 };
 
 // First-person body: an upright capsule moved by sweeps, never through solid colliders.
@@ -61,7 +63,7 @@ class CharacterController : public Collider {
  private:
   void dims(float& r, float& h, Vec3& offset) const;
   bool standsOnEdge(const Vec3& point, const Vec3& capsuleCentre) const;
-  Vec3 slide(Vec3 c, const Vec3& motion, bool horizontalOnly, float r, float h, int& flags);
+  Vec3 slide(PhysicsWorld& pw, Vec3 c, const Vec3& motion, bool horizontalOnly, float r, float h, int& flags);
   float verticalSpeed_ = 0;
   bool grounded_ = false;
   int flags_ = 0;

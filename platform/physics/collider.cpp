@@ -1,6 +1,7 @@
 #include "platform/physics/collider.h"
 
 #include "platform/core/game_object.h"
+#include "platform/core/world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 
@@ -14,15 +15,22 @@ Mat4 Collider::shapeToWorld() const {
   return m * glm::mat4_cast(t.rotation());
 }
 
+namespace {
+PhysicsWorld* physics() { return World::get().system<PhysicsWorld>(); }
+}  // namespace
+
+// Listed or waiting means the physics world is still there (it lets every collider go when
+// it shuts down).
 Collider::~Collider() {
-  if (auto* w = PhysicsWorld::alive()) w->forgetCollider(this);
+  if (live_.listed() || pending_)
+    if (PhysicsWorld* w = physics()) w->forgetCollider(this);
 }
 
 void Collider::OnEnable() {
-  if (auto* w = PhysicsWorld::alive()) w->addCollider(this);
+  if (PhysicsWorld* w = physics()) w->addCollider(this);
 }
 void Collider::OnDisable() {
-  if (auto* w = PhysicsWorld::alive()) w->removeCollider(this);
+  if (PhysicsWorld* w = physics()) w->removeCollider(this);
 }
 
 }  // namespace bz

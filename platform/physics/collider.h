@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/live_list.h"
 #include "platform/core/math.h"
 
 class btCollisionShape;
@@ -48,7 +49,9 @@ class Collider : public Component {
  private:
   friend class PhysicsWorld;
   friend class Rigidbody;   // builds the shapes of the colliders in its compound
-  int slot_ = -1;                          // index in the physics world's table, -1 if not in it
+  // Its slot in the physics world's table, -1 while not in it.
+  int slot() const { return live_.listed() ? int(live_.index()) : -1; }
+  LiveLink live_;                          // in the physics world's table
   bool pending_ = false;                   // waiting to be added at the next sync
   bool inert_ = false;                     // refused (bad size); logged once
   bool mover_ = false;                     // moves: pairs with static colliders

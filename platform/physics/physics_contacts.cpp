@@ -42,10 +42,11 @@ void PhysicsWorld::collectContacts() {
       const btManifoldPoint& pt = m->getContactPoint(j);
       Collider* c0 = colliderOf(o0, pt.m_index0);
       Collider* c1 = colliderOf(o1, pt.m_index1);
-      if (!c0 || !c1 || c0 == c1 || c0->slot_ < 0 || c1->slot_ < 0) continue;
+      const int s0 = c0 ? c0->slot() : -1, s1 = c1 ? c1->slot() : -1;
+      if (c0 == c1 || s0 < 0 || s1 < 0) continue;
       bool trigger = c0->isTrigger || c1->isTrigger;
       if (pt.getDistance() > (trigger ? kTriggerTouch : kCollisionTouch)) continue;
-      uint64_t key = pairKey(c0->slot_, c1->slot_);
+      uint64_t key = pairKey(s0, s1);
       if (trigger) {
         triggerScratch_.push_back({key, false});
       } else {
@@ -54,7 +55,7 @@ void PhysicsWorld::collectContacts() {
         Vec3 nB = fromBt(pt.m_normalWorldOnB);
         Vec3 v0 = c0->body_ ? fromBt(c0->body_->body_->getLinearVelocity()) : Vec3(0);
         Vec3 v1 = c1->body_ ? fromBt(c1->body_->body_->getLinearVelocity()) : Vec3(0);
-        if (c0->slot_ > c1->slot_) { nB = -nB; std::swap(v0, v1); }
+        if (s0 > s1) { nB = -nB; std::swap(v0, v1); }
         contacts_.push_back({key, fromBt(pt.getPositionWorldOnB()), nB, v0 - v1});
       }
       if (trigger) break;   // one point says enough for a trigger
@@ -72,8 +73,8 @@ void PhysicsWorld::collectContacts() {
     e.kind = k;
     e.sa = keyFirst(key);
     e.sb = keySecond(key);
-    e.a = slots_[e.sa];
-    e.b = slots_[e.sb];
+    e.a = colliders_.at(size_t(e.sa));
+    e.b = colliders_.at(size_t(e.sb));
     return e;
   };
   size_t i = 0, j = 0;
@@ -124,9 +125,9 @@ void PhysicsWorld::purgePairs(int slot, std::vector<Event>* exits) {
       e.kind = EventKind::TriggerExit;
       // `a` is the collider going away; `b` the one that stays.
       int other = a == slot ? b : a;
-      e.a = slots_[slot];
+      e.a = colliders_.at(size_t(slot));
       e.sa = -1;
-      e.b = slots_[other];
+      e.b = colliders_.at(size_t(other));
       e.sb = other;
       exits->push_back(e);
     }
@@ -148,8 +149,8 @@ void PhysicsWorld::dispatch(std::vector<Event>& events) {
   local.swap(events);
   for (const Event& e : local) {
     bool removal = e.sa < 0;
-    auto aValid = [&] { return removal ? true : (e.sa < int(slots_.size()) && slots_[e.sa] == e.a); };
-    auto bValid = [&] { return e.sb < int(slots_.size()) && slots_[e.sb] == e.b; };
+    auto aValid = [&] { return removal ? true : colliders_.at(size_t(e.sa)) == e.a; };
+    auto bValid = [&] { return colliders_.at(size_t(e.sb)) == e.b; };
     if (!bValid() || !aValid()) continue;
     if (e.kind == EventKind::TriggerEnter) setEntered(pairKey(e.sa, e.sb));
     // The collider going away hears its exits too (even when its object is being hidden),
@@ -184,7 +185,7 @@ void PhysicsWorld::deliver(Collider* self, Collider* other, EventKind kind, cons
         case EventKind::TriggerExit: c->OnTriggerExit(other); break;
         case EventKind::CollisionEnter: c->OnCollisionEnter(col); break;
       }
-      if (other->slot_ < 0 && kind != EventKind::TriggerExit) return;
+      if (other->slot() < 0 && kind != EventKind::TriggerExit) return;
     }
   }
 }

@@ -32,17 +32,6 @@ bool keyEqual(const Vec4& a, const Vec4& b) { return a == b; }
 
 // ---- construction ---------------------------------------------------------------------------
 
-namespace {
-bool gPhysicsGone = false;
-}
-
-PhysicsWorld& PhysicsWorld::get() {
-  static PhysicsWorld w;
-  return w;
-}
-
-PhysicsWorld* PhysicsWorld::alive() { return gPhysicsGone ? nullptr : &get(); }
-
 PhysicsWorld::PhysicsWorld() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
@@ -57,53 +46,41 @@ PhysicsWorld::PhysicsWorld() {
   queryObject_->setCollisionShape(querySphere_.get());
 }
 
-PhysicsWorld::~PhysicsWorld() {
-  clear();
-  gPhysicsGone = true;
-}
+PhysicsWorld::~PhysicsWorld() { clear(); }
+
+BZ_SYSTEM(PhysicsWorld);
 
 void PhysicsWorld::setGravity(const Vec3& g) {
   gravity_ = g;
   world_->setGravity(toBt(g));
-  for (Rigidbody* rb : bodies_)
+  for (Rigidbody* rb : bodies_.walk())
     if (rb->body_ && !rb->isKinematic && rb->useGravity) {
       rb->body_->setGravity(toBt(g));
       rb->body_->activate(true);
     }
 }
 
-int PhysicsWorld::colliderCount() const {
-  int n = 0;
-  for (Collider* c : slots_) n += c != nullptr;
-  return n;
-}
-
-bool PhysicsWorld::registered(const Collider* c) const { return c->slot_ >= 0 || c->pending_; }
+bool PhysicsWorld::registered(const Collider* c) const { return c->slot() >= 0 || c->pending_; }
 
 void PhysicsWorld::clear() {
   for (Collider* c : pendingColliders_) c->pending_ = false;
   for (Rigidbody* b : pendingBodies_) b->pending_ = false;
   pendingColliders_.clear();
   pendingBodies_.clear();
-  for (Rigidbody* rb : bodies_) {
+  for (Rigidbody* rb : bodies_.walk()) {
     if (rb->body_) { world_->removeRigidBody(rb->body_); delete rb->body_; rb->body_ = nullptr; }
     delete rb->compound_;
     rb->compound_ = nullptr;
     rb->colliders_.clear();
-    rb->slot_ = -1;
   }
   bodies_.clear();
-  for (Collider*& c : slots_) {
-    if (!c) continue;
+  for (Collider* c : colliders_.walk()) {
     destroyStandalone(c);
     delete c->shape_;
     c->shape_ = nullptr;
     c->body_ = nullptr;
-    c->slot_ = -1;
-    c = nullptr;
   }
-  slots_.clear();
-  freeSlots_.clear();
+  colliders_.clear();
   triggerPairs_.clear();
   collisionPairs_.clear();
 }
@@ -111,13 +88,13 @@ void PhysicsWorld::clear() {
 // ---- registration ---------------------------------------------------------------------------
 
 void PhysicsWorld::addCollider(Collider* c) {
-  if (c->pending_ || c->slot_ >= 0) return;
+  if (c->pending_ || c->slot() >= 0) return;
   c->pending_ = true;
   pendingColliders_.push_back(c);
 }
 
 void PhysicsWorld::addBody(Rigidbody* b) {
-  if (b->pending_ || b->slot_ >= 0) return;
+  if (b->pending_ || b->live_.listed()) return;
   b->pending_ = true;
   pendingBodies_.push_back(b);
 }
@@ -128,7 +105,7 @@ void PhysicsWorld::removeCollider(Collider* c) {
     pendingColliders_.erase(std::remove(pendingColliders_.begin(), pendingColliders_.end(), c), pendingColliders_.end());
     return;
   }
-  if (c->slot_ < 0) return;
+  if (c->slot() < 0) return;
   detachCollider(c, true);
 }
 
@@ -141,7 +118,7 @@ void PhysicsWorld::forgetCollider(Collider* c) {
 
 void PhysicsWorld::detachCollider(Collider* c, bool deliverExits) {
   std::vector<Event> exits;
-  int slot = c->slot_;
+  int slot = c->slot();
   purgePairs(slot, deliverExits ? &exits : nullptr);
   if (Rigidbody* rb = c->body_) {
     rb->colliders_.erase(std::remove(rb->colliders_.begin(), rb->colliders_.end(), c), rb->colliders_.end());
@@ -152,9 +129,7 @@ void PhysicsWorld::detachCollider(Collider* c, bool deliverExits) {
   delete c->shape_;
   c->shape_ = nullptr;
   c->childIndex_ = -1;
-  slots_[slot] = nullptr;
-  freeSlots_.push_back(slot);
-  c->slot_ = -1;
+  c->live_.leave();   // frees the slot for the next collider
   if (!exits.empty()) dispatch(exits);
 }
 
@@ -164,7 +139,7 @@ void PhysicsWorld::removeBody(Rigidbody* b) {
     pendingBodies_.erase(std::remove(pendingBodies_.begin(), pendingBodies_.end(), b), pendingBodies_.end());
     return;
   }
-  if (b->slot_ < 0) return;
+  if (!b->live_.listed()) return;
   destroyBody(b, true);
 }
 
@@ -184,8 +159,7 @@ void PhysicsWorld::destroyBody(Rigidbody* rb, bool keepColliders) {
     c->shape_ = nullptr;
     c->childIndex_ = -1;
   }
-  bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), rb), bodies_.end());
-  rb->slot_ = -1;
+  rb->live_.leave();
   // Colliders that stay enabled become static again (or join a body further up).
   if (keepColliders)
     for (Collider* c : orphans) {
@@ -214,7 +188,7 @@ void PhysicsWorld::sync(bool transforms) {
       if (c->isActiveAndEnabled()) insertCollider(c);
     }
   }
-  for (Rigidbody* rb : bodies_)
+  for (Rigidbody* rb : bodies_.walk())
     if (rb->structureDirty_) rb->rebuild(*world_);
   if (transforms) {
     pollColliders();
@@ -223,15 +197,14 @@ void PhysicsWorld::sync(bool transforms) {
 }
 
 void PhysicsWorld::insertBody(Rigidbody* rb) {
-  rb->slot_ = int(bodies_.size());
-  bodies_.push_back(rb);
+  bodies_.add(rb, rb->live_);
   rb->structureDirty_ = true;
   rehomeSubtree(rb);
 }
 
 void PhysicsWorld::rehomeSubtree(Rigidbody* rb) {
   for (Collider* c : rb->gameObject()->getComponentsInChildren<Collider>()) {
-    if (c->slot_ < 0 || c->body_ == rb) continue;
+    if (c->slot() < 0 || c->body_ == rb) continue;
     if (c->attachedRigidbody() != rb) continue;
     detachCollider(c, true);
     addCollider(c);
@@ -239,11 +212,7 @@ void PhysicsWorld::rehomeSubtree(Rigidbody* rb) {
 }
 
 void PhysicsWorld::insertCollider(Collider* c) {
-  int slot;
-  if (!freeSlots_.empty()) { slot = freeSlots_.back(); freeSlots_.pop_back(); }
-  else { slot = int(slots_.size()); slots_.push_back(nullptr); }
-  slots_[slot] = c;
-  c->slot_ = slot;
+  colliders_.add(c, c->live_);
   c->controller_ = dynamic_cast<CharacterController*>(c) != nullptr;
   c->appliedKey_ = c->shapeKey();
   c->appliedCenter_ = c->center;
@@ -261,7 +230,7 @@ void PhysicsWorld::insertCollider(Collider* c) {
   c->inert_ = false;
 
   Rigidbody* rb = (c->isTrigger || c->controller_) ? nullptr : c->attachedRigidbody();
-  if (rb && rb->slot_ >= 0) {
+  if (rb && rb->live_.listed()) {
     if (c->kind() == Collider::Kind::Mesh) {
       logWarning("MeshCollider on " + c->gameObject()->path() + ": a triangle mesh cannot move with a Rigidbody; it stays static");
     } else {
@@ -324,9 +293,7 @@ void PhysicsWorld::promote(Collider* c) {
 }
 
 void PhysicsWorld::pollColliders() {
-  for (size_t i = 0; i < slots_.size(); ++i) {
-    Collider* c = slots_[i];
-    if (!c) continue;
+  for (Collider* c : colliders_.walk()) {
     if (!keyEqual(c->shapeKey(), c->appliedKey_) || c->center != c->appliedCenter_ || c->isTrigger != c->appliedTrigger_) {
       detachCollider(c, true);
       addCollider(c);
@@ -365,12 +332,12 @@ void PhysicsWorld::pollColliders() {
   }
   // Colliders added during the poll wait for the next sync; add them now.
   if (!pendingColliders_.empty()) sync(false);
-  for (Rigidbody* rb : bodies_)
+  for (Rigidbody* rb : bodies_.walk())
     if (rb->structureDirty_) rb->rebuild(*world_);
 }
 
 void PhysicsWorld::pollBodies() {
-  for (Rigidbody* rb : bodies_) {
+  for (Rigidbody* rb : bodies_.walk()) {
     if (rb->mass != rb->appliedMass_ || rb->isKinematic != rb->appliedKinematic_ ||
         rb->useGravity != rb->appliedGravity_ || rb->detectCollisions != rb->appliedDetect_ ||
         rb->collisionDetectionMode != rb->appliedMode_ || rb->drag != rb->appliedDrag_ ||
@@ -405,7 +372,7 @@ void PhysicsWorld::pollBodies() {
 }
 
 void PhysicsWorld::updatePose(Collider* c) {
-  if (c->slot_ < 0 || !c->object_) return;
+  if (c->slot() < 0 || !c->object_) return;
   c->object_->setWorldTransform(shapePose(*c));
   world_->updateSingleAabb(c->object_);
   c->poseVersion_ = c->transform()->version();
@@ -428,7 +395,7 @@ void PhysicsWorld::step(float dt) {
 }
 
 void PhysicsWorld::writeBack() {
-  for (Rigidbody* rb : bodies_) {
+  for (Rigidbody* rb : bodies_.walk()) {
     btRigidBody* b = rb->body_;
     if (!b || rb->isKinematic || !b->isActive()) continue;
     const btTransform& t = b->getWorldTransform();

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/live_list.h"
 #include "platform/core/math.h"
 #include "platform/physics/physics.h"
+#include "platform/core/world.h"
 
 class btCollisionObject;
 class btDiscreteDynamicsWorld;
@@ -30,13 +32,17 @@ struct SweepHit {
   Collider* collider = nullptr;
 };
 
-class PhysicsWorld {
+// The physics service: steps the scene after FixedUpdate and delivers its contacts. Reached
+// with World::get().system<PhysicsWorld>(); game code goes through the Physics queries.
+class PhysicsWorld : public EngineSystem {
  public:
-  static PhysicsWorld& get();
-  // Null once the process-wide instance is gone (components destroyed at exit).
-  static PhysicsWorld* alive();
   PhysicsWorld();
-  ~PhysicsWorld();
+  ~PhysicsWorld() override;
+
+  const char* systemName() const override { return "physics"; }
+  SystemOrder order() const override { return SystemOrder::Physics; }
+  void afterFixedUpdate(float dt) override { step(dt); }
+  void shutdown() override { clear(); }
 
   void addCollider(Collider* c);
   void removeCollider(Collider* c);
@@ -70,7 +76,7 @@ class PhysicsWorld {
   void clear();
 
   // Counters for tests and benchmarks.
-  int colliderCount() const;
+  int colliderCount() const { return int(colliders_.size()); }
   int bodyCount() const { return int(bodies_.size()); }
   double lastSimulationSeconds() const { return lastSimSeconds_; }   // inside Bullet's step
   double lastStepSeconds() const { return lastStepSeconds_; }        // whole step
@@ -131,11 +137,11 @@ class PhysicsWorld {
   std::unique_ptr<btSphereShape> querySphere_;
   std::unique_ptr<btCollisionObject> queryObject_;
 
-  std::vector<Collider*> slots_;
-  std::vector<int> freeSlots_;
+  // Colliders in the scene, each at a slot that names it in the contact pairs while it stays.
+  LiveList<Collider> colliders_{LiveList<Collider>::Order::Slots};
+  LiveList<Rigidbody> bodies_;   // simulated bodies, in the order they came in
   std::vector<Collider*> pendingColliders_;
   std::vector<Rigidbody*> pendingBodies_;
-  std::vector<Rigidbody*> bodies_;
   std::vector<PairState> triggerPairs_, triggerScratch_;
   std::vector<uint64_t> collisionPairs_, collisionScratch_;
   std::vector<Contact> contacts_;

@@ -11,6 +11,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
+#include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/physics_world.h"
@@ -32,15 +33,20 @@ BZ_COMPONENT(Rigidbody) {
   t.field("collisionDetectionMode", &Rigidbody::collisionDetectionMode);
 }
 
+namespace {
+PhysicsWorld* physics() { return World::get().system<PhysicsWorld>(); }
+}  // namespace
+
 Rigidbody::~Rigidbody() {
-  if (auto* w = PhysicsWorld::alive()) w->removeBody(this);
+  if (live_.listed() || pending_)
+    if (PhysicsWorld* w = physics()) w->removeBody(this);
 }
 
 void Rigidbody::OnEnable() {
-  if (auto* w = PhysicsWorld::alive()) w->addBody(this);
+  if (PhysicsWorld* w = physics()) w->addBody(this);
 }
 void Rigidbody::OnDisable() {
-  if (auto* w = PhysicsWorld::alive()) w->removeBody(this);
+  if (PhysicsWorld* w = physics()) w->removeBody(this);
 }
 
 Vec3 Rigidbody::velocity() const {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/live_list.h"
 #include "platform/core/math.h"
 
 class btRigidBody;
@@ -55,7 +56,7 @@ class Rigidbody : public Component {
   // Builds the Bullet body anew from `colliders_` and the fields, in place of the old one.
   void rebuild(btDiscreteDynamicsWorld& world);
 
-  int slot_ = -1;
+  LiveLink live_;   // in the physics world's bodies while simulated
   bool pending_ = false;
   bool warnedEmpty_ = false;
   btRigidBody* body_ = nullptr;

@@ -1,33 +1,16 @@
 #include "platform/render/light.h"
 
-#include <algorithm>
-
 #include "platform/core/registry.h"
+#include "platform/core/world.h"
+#include "platform/render/render_system.h"
 
 namespace bz {
 
-namespace {
-std::vector<Light*>& registry() {
-  static std::vector<Light*> list;
-  return list;
-}
-}  // namespace
-
-const std::vector<Light*>& Light::all() { return registry(); }
-
 void Light::OnEnable() {
-  if (!listed_) registry().push_back(this);
-  listed_ = true;
+  if (auto* render = World::get().system<RenderSystem>()) render->lights().add(this, live_);
 }
 
-void Light::OnDisable() {
-  if (!listed_) return;
-  auto& r = registry();
-  r.erase(std::remove(r.begin(), r.end(), this), r.end());
-  listed_ = false;
-}
-
-Light::~Light() { OnDisable(); }
+void Light::OnDisable() { live_.leave(); }
 
 BZ_ENUM(LightType, {{"Point", LightType::Point}, {"Spot", LightType::Spot}, {"Directional", LightType::Directional},
                     {"point", LightType::Point}, {"spot", LightType::Spot}, {"directional", LightType::Directional}});

@@ -1,7 +1,7 @@
 #pragma once
-#include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/live_list.h"
 
 namespace bz {
 
@@ -20,11 +20,9 @@ class Light : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
-  ~Light() override;
-  static const std::vector<Light*>& all();
 
  private:
-  bool listed_ = false;
+  LiveLink live_;   // in the render system's list while shown
 };
 
 }  // namespace bz

@@ -1,19 +1,10 @@
 #include "platform/render/mesh_renderer.h"
 
-#include <algorithm>
-
 #include "platform/core/registry.h"
+#include "platform/core/world.h"
+#include "platform/render/render_system.h"
 
 namespace bz {
-
-namespace {
-std::vector<MeshRenderer*>& registry() {
-  static std::vector<MeshRenderer*> list;
-  return list;
-}
-}  // namespace
-
-const std::vector<MeshRenderer*>& MeshRenderer::all() { return registry(); }
 
 namespace {
 bool gBatchesDirty = false;
@@ -39,17 +30,13 @@ Material* MeshRenderer::getMaterial() {
 
 void MeshRenderer::OnEnable() {
   batchState = BatchState{};
-  if (!listed_) registry().push_back(this);
-  listed_ = true;
+  if (auto* render = World::get().system<RenderSystem>()) render->meshRenderers().add(this, live_);
 }
 
 void MeshRenderer::OnDisable() {
   if (batchState.group >= 0) gBatchesDirty = true;
   batchState.group = -1;
-  if (!listed_) return;
-  auto& r = registry();
-  r.erase(std::remove(r.begin(), r.end(), this), r.end());
-  listed_ = false;
+  live_.leave();
 }
 
 MeshRenderer::~MeshRenderer() { OnDisable(); }

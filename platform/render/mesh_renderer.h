@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/live_list.h"
 #include "platform/render/material.h"
 
 namespace bz {
@@ -31,9 +32,6 @@ class MeshRenderer : public Component {
   void OnDisable() override;
   ~MeshRenderer() override;
 
-  // Every enabled renderer on an active object, in the order they were shown.
-  static const std::vector<MeshRenderer*>& all();
-
   // The renderer's bookkeeping for static batches: renderers that stay still are merged into
   // a few big meshes, and leave them when they move, change mesh, surface or shadow flags, or
   // are hidden.
@@ -52,7 +50,7 @@ class MeshRenderer : public Component {
 
  private:
   std::unique_ptr<Material> instance_;
-  bool listed_ = false;
+  LiveLink live_;   // in the render system's list while shown
 };
 
 }  // namespace bz

@@ -13,14 +13,7 @@
 
 namespace bz {
 
-namespace {
-RenderSystem* gSystem = nullptr;
-}
-
-RenderSystem* RenderSystem::get() { return gSystem; }
-
 void RenderSystem::start(World& world) {
-  gSystem = this;
   installMaterialProvider();
   RenderSettings::resetToDefault();
   if (world.headless() || App::headless()) return;
@@ -88,7 +81,6 @@ void RenderSystem::shutdown() {
     App::setScreenshotHandler(nullptr);
   }
   window_.close();
-  if (gSystem == this) gSystem = nullptr;
 }
 
 BZ_SYSTEM(RenderSystem);

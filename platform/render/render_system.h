@@ -1,12 +1,16 @@
 #pragma once
 #include <memory>
 
+#include "platform/core/live_list.h"
 #include "platform/core/world.h"
 #include "platform/input/sdl_input.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 
 namespace bz {
+
+class Light;
+class MeshRenderer;
 
 // The window and the renderer as an engine service. Windowed runs open an SDL window with a
 // GL 3.3 core context, pump SDL events into Input at the start of each frame (SDL_QUIT quits,
@@ -15,7 +19,7 @@ namespace bz {
 class RenderSystem : public EngineSystem {
  public:
   const char* systemName() const override { return "render"; }
-  int order() const override { return -100; }   // events before the UI reads pointers
+  SystemOrder order() const override { return SystemOrder::Window; }
   void start(World& w) override;
   void shutdown() override;
   void beginFrame() override;
@@ -25,13 +29,18 @@ class RenderSystem : public EngineSystem {
   bool windowed() const { return window_.isOpen(); }
   Renderer* renderer() { return renderer_.get(); }
   SdlInput& input() { return input_; }
-  static RenderSystem* get();
+  // What a frame draws: the renderers and lights that are live, in the order they were shown.
+  // Kept headless too, so a renderer of a test's own sees them.
+  LiveList<MeshRenderer>& meshRenderers() { return meshRenderers_; }
+  LiveList<Light>& lights() { return lights_; }
 
  private:
   void syncSize();
   Window window_;
   std::unique_ptr<Renderer> renderer_;
   SdlInput input_;
+  LiveList<MeshRenderer> meshRenderers_;
+  LiveList<Light> lights_;
 };
 
 }  // namespace bz

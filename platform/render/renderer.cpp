@@ -13,6 +13,7 @@
 #include "platform/render/gl.h"
 #include "platform/render/light.h"
 #include "platform/render/render_settings.h"
+#include "platform/render/render_system.h"
 #include "platform/render/renderer_shaders.h"
 #include "platform/render/shader.h"
 #include "platform/render/ui_renderer.h"
@@ -158,7 +159,8 @@ void Renderer::shutdown() {
   if (!litProgram_ && !depthProgram_ && !postProgram_) return;
   ui_->shutdown();
   destroyTargets();
-  batches_.release();
+  auto* render = World::get().system<RenderSystem>();
+  batches_.release(render ? &render->meshRenderers() : nullptr);
   meshes_.release();
   textures_.release();
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);

@@ -96,6 +96,8 @@ class Renderer {
     const Camera* cam = nullptr;
     Vec3 camPos{0}, camForward{0, 0, 1}, camRight{1, 0, 0}, camUp{0, 1, 0};
     Mat4 viewProj{1.0f};
+    LiveList<MeshRenderer>* renderers = nullptr;    // the render system's live lists
+    LiveList<Light>* lights = nullptr;
     bool shadows = false;                           // a shadowed light is in the frame
     size_t opaqueFirst = 0, transparentFirst = 0;   // where each list starts in instances_
   };
@@ -117,7 +119,7 @@ class Renderer {
   void bindSingle(const GpuMesh& mesh, size_t instanceIndex);
   void drawParticles(const Mat4& viewProj, const Vec3& right, const Vec3& up);
   // Lights and the shadow map (renderer_lights.cpp).
-  void gatherLights(const Vec3& camPos);
+  void gatherLights(LiveList<Light>& lights, const Vec3& camPos);
   bool computeShadowMatrix(const Vec3& camPos, const Vec3& camForward);
   uint32_t pickLights(const Vec3& centre, float radius) const;
   void updateShadowMap(bool shadows);

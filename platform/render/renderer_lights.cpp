@@ -12,9 +12,9 @@
 // casts shadows, its view and its shadow map.
 namespace bz {
 
-void Renderer::gatherLights(const Vec3& camPos) {
+void Renderer::gatherLights(LiveList<Light>& lights, const Vec3& camPos) {
   lights_.clear();
-  for (const Light* l : Light::all()) {
+  for (const Light* l : lights.walk()) {
     if (!l->isActiveAndEnabled() || l->intensity <= 0.0f) continue;
     float score;
     if (l->type == LightType::Directional) {

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/anim/anim_system.h"
 #include "platform/anim/particle_system.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
@@ -11,6 +12,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
+#include "platform/render/render_system.h"
 #include "platform/render/renderer.h"
 
 // The 3D pass of a frame: what the camera sees, in draw lists and one instance upload, then
@@ -58,15 +60,19 @@ bool batchLess(const Renderer::DrawItem& a, const Renderer::DrawItem& b) {
 
 // Lights come first: each object's light list and the shadow casters depend on them.
 void Renderer::drawScene(const Camera* cam) {
+  auto* render = World::get().system<RenderSystem>();
+  if (!render) return;
   const Transform* ct = cam->transform();
   FrameView v;
+  v.renderers = &render->meshRenderers();
+  v.lights = &render->lights();
   v.cam = cam;
   v.camPos = ct->position();
   v.camForward = ct->forward();
   v.camRight = ct->right();
   v.camUp = ct->up();
   v.viewProj = cam->projectionMatrix(float(width_) / float(height_)) * cam->viewMatrix();
-  gatherLights(v.camPos);
+  gatherLights(*v.lights, v.camPos);
   v.shadows = computeShadowMatrix(v.camPos, v.camForward);
   collect(v);
   updateShadowMap(v.shadows);
@@ -88,8 +94,8 @@ void Renderer::collect(FrameView& v) {
   stats_.batches = 0;
   // Pixels per metre at unit distance, to size objects on screen.
   const float pxPerUnit = float(sceneH_) * 0.5f / std::tan(glm::radians(v.cam->fieldOfView) * 0.5f);
-  batches_.update(meshes_);
-  for (const MeshRenderer* mr : MeshRenderer::all()) {
+  batches_.update(meshes_, *v.renderers);
+  for (const MeshRenderer* mr : v.renderers->walk()) {
     if (!mr->isActiveAndEnabled() || (mr->batchState.group >= 0 && mr->batchState.group < int(batches_.groups().size()))) continue;
     const GpuMesh* mesh = meshes_.get(mr->mesh);
     if (!mesh) continue;
@@ -313,28 +319,19 @@ void Renderer::bindSingle(const GpuMesh& mesh, size_t index) {
 
 void Renderer::drawParticles(const Mat4& viewProj, const Vec3& right, const Vec3& up) {
   particleVerts_.clear();
-  // One pointer captured, so the search's std::function needs no heap.
-  struct Ctx { std::vector<ParticleVertex>* out; Vec3 right, up; } ctx{&particleVerts_, right, up};
-  const Ctx* cp = &ctx;
-  World::get().visit([cp](GameObject* o) {
-    auto* out = cp->out;
-    const Vec3& right = cp->right;
-    const Vec3& up = cp->up;
-    if (!o->activeInHierarchy()) return true;
-    for (auto& c : o->components()) {
-      auto* ps = dynamic_cast<ParticleSystem*>(c.get());
-      if (!ps || !ps->enabled()) continue;
+  if (auto* anim = World::get().system<AnimSystem>()) {
+    for (const ParticleSystem* ps : anim->particleSystems().walk()) {
+      if (!ps->enabled() || !ps->gameObject()->activeInHierarchy()) continue;
       for (const auto& p : ps->particles()) {
         if (p.color.a <= 0.0f || p.size <= 0.0f) continue;
         Vec3 rx = right * (p.size * 0.5f), uy = up * (p.size * 0.5f);
         Vec3 q[4] = {p.position - rx - uy, p.position + rx - uy, p.position + rx + uy, p.position - rx + uy};
         const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         for (int k : {0, 1, 2, 0, 2, 3})
-          out->push_back({q[k].x, q[k].y, q[k].z, uv[k][0], uv[k][1], p.color.r, p.color.g, p.color.b, p.color.a});
+          particleVerts_.push_back({q[k].x, q[k].y, q[k].z, uv[k][0], uv[k][1], p.color.r, p.color.g, p.color.b, p.color.a});
       }
     }
-    return true;
-  });
+  }
   stats_.particles = int(particleVerts_.size() / 6);
   if (particleVerts_.empty()) return;
   glEnable(GL_BLEND);

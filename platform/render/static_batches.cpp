@@ -20,9 +20,9 @@ bool batchable(const MeshRenderer* mr) {
 }
 }  // namespace
 
-void StaticBatches::update(MeshCache& meshes) {
+void StaticBatches::update(MeshCache& meshes, LiveList<MeshRenderer>& renderers) {
   bool rebuild = MeshRenderer::batchesDirty();
-  for (const MeshRenderer* mr : MeshRenderer::all()) {
+  for (const MeshRenderer* mr : renderers.walk()) {
     auto& bs = mr->batchState;
     const uint64_t v = mr->transform()->version();
     const Material* m = mr->drawnMaterial();
@@ -42,17 +42,18 @@ void StaticBatches::update(MeshCache& meshes) {
   }
   ++framesSinceBuild_;
   // Newly still objects join in bulk, not one rebuild each.
-  if (rebuild || (pendingStill_ > 0 && framesSinceBuild_ >= kStillFrames)) build(meshes);
+  if (rebuild || (pendingStill_ > 0 && framesSinceBuild_ >= kStillFrames)) build(meshes, renderers);
 }
 
-void StaticBatches::release() {
+void StaticBatches::release(LiveList<MeshRenderer>* renderers) {
   for (Group& g : groups_) destroyMesh(g.mesh);
   groups_.clear();
-  for (const MeshRenderer* mr : MeshRenderer::all()) mr->batchState.group = -1;
+  if (renderers)
+    for (const MeshRenderer* mr : renderers->walk()) mr->batchState.group = -1;
 }
 
-void StaticBatches::build(MeshCache& meshes) {
-  release();
+void StaticBatches::build(MeshCache& meshes, LiveList<MeshRenderer>& renderers) {
+  release(&renderers);
   MeshRenderer::clearBatchesDirty();
   pendingStill_ = 0;
   framesSinceBuild_ = 0;
@@ -60,7 +61,7 @@ void StaticBatches::build(MeshCache& meshes) {
   struct Member { const MeshRenderer* mr; int cell[3]; };
   const float cell = RenderSettings::get().batchCell;
   std::vector<Member> members;
-  for (const MeshRenderer* mr : MeshRenderer::all()) {
+  for (const MeshRenderer* mr : renderers.walk()) {
     mr->batchState.group = -1;
     if (!mr->isActiveAndEnabled() || mr->batchState.stillFrames < kStillFrames || !batchable(mr)) continue;
     const GpuMesh* mesh = meshes.get(mr->mesh);

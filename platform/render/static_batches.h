@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/live_list.h"
 #include "platform/core/math.h"
 #include "platform/render/mesh.h"
 
@@ -25,16 +26,16 @@ class StaticBatches {
   };
 
   // Once a frame before the draw lists: notices changes, builds the batches when due.
-  void update(MeshCache& meshes);
+  void update(MeshCache& meshes, LiveList<MeshRenderer>& renderers);
   // Frees the merged meshes; every renderer is drawn on its own again.
-  void release();
+  void release(LiveList<MeshRenderer>* renderers);
 
   const std::vector<Group>& groups() const { return groups_; }
   // Changes whenever the batches are built again (part of the shadow map's signature).
   uint64_t generation() const { return generation_; }
 
  private:
-  void build(MeshCache& meshes);
+  void build(MeshCache& meshes, LiveList<MeshRenderer>& renderers);
 
   std::vector<Group> groups_;
   uint64_t generation_ = 0;

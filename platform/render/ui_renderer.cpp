@@ -339,7 +339,7 @@ void UiRenderer::drawControlExtras(GameObject* obj, const Vec4& r, float alpha, 
 
 int UiRenderer::draw(Renderer& rr, int width, int height) {
   ++frame_;
-  UiSystem* ui = UiSystem::get();
+  UiSystem* ui = World::get().system<UiSystem>();
   if (!program_ || !ui) return 0;
   const auto& list = ui->drawList();
   if (list.empty()) return 0;

@@ -54,7 +54,7 @@ Json buildDump() {
     return true;
   });
   d["objects"] = std::move(objs);
-  UiSystem* ui = UiSystem::get();
+  UiSystem* ui = World::get().system<UiSystem>();
   d["ui"] = ui ? ui->dump() : Json::array();
   d["prefs"] = Prefs::snapshot();
   d["log"] = Log::lines();

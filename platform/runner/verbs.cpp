@@ -121,7 +121,7 @@ class PointerStep : public DriverStep {
   StepStatus tick(std::string& why) override {
     GameObject* o = World::get().findByPath(path_);
     if (!o) { why = "no object \"" + path_ + "\""; return StepStatus::Failed; }
-    UiSystem* ui = UiSystem::get();
+    UiSystem* ui = World::get().system<UiSystem>();
     if (!ui) { why = "no UI system"; return StepStatus::Failed; }
     auto* rt = o->getComponent<RectTransform>();
     if (!rt) { why = "\"" + path_ + "\" is not a UI control"; return StepStatus::Failed; }
@@ -216,7 +216,7 @@ class TypeStep : public DriverStep {
     const std::string key(1, text_[index_]);
     GameObject* k = kb->keyObject(key);
     if (!k) { why = "the on-screen keyboard has no key \"" + key + "\""; return StepStatus::Failed; }
-    UiSystem* ui = UiSystem::get();
+    UiSystem* ui = World::get().system<UiSystem>();
     ui->layout();
     const std::string blocked = ui->tapBlocker(k);
     if (!blocked.empty()) { why = "key \"" + key + "\" " + blocked; return StepStatus::Failed; }

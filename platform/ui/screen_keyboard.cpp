@@ -117,7 +117,7 @@ void ScreenKeyboard::hide() {
 }
 
 InputField* ScreenKeyboard::target() const {
-  UiSystem* ui = UiSystem::get();
+  UiSystem* ui = World::get().system<UiSystem>();
   if (InputField* f = ui ? ui->focused() : nullptr) return f;
   if (into_ && into_->gameObject()->activeInHierarchy()) return into_;
   return nullptr;
@@ -135,7 +135,7 @@ void ScreenKeyboard::press(std::string_view key) {
     done = true;
     if (f) {
       f->submit();
-      if (UiSystem* ui = UiSystem::get()) ui->focus(nullptr);
+      if (UiSystem* ui = World::get().system<UiSystem>()) ui->focus(nullptr);
     }
     hide();
     return;
@@ -155,7 +155,7 @@ void ScreenKeyboard::OnDestroy() {
 }
 
 void ScreenKeyboardSystem::beginFrame() {
-  UiSystem* ui = UiSystem::get();
+  UiSystem* ui = World::get().system<UiSystem>();
   InputField* f = ui ? ui->focused() : nullptr;
   if (f && (!f->gameObject()->activeInHierarchy() || !f->focused)) {
     // Hidden or submitted: it no longer takes typing.

@@ -57,7 +57,7 @@ class ScreenKeyboard : public Component {
 class ScreenKeyboardSystem : public EngineSystem {
  public:
   const char* systemName() const override { return "screen_keyboard"; }
-  int order() const override { return 11; }   // right after the UI's pointer dispatch
+  SystemOrder order() const override { return SystemOrder::ScreenKeyboard; }
   void beginFrame() override;
 };
 

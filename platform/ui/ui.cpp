@@ -45,18 +45,13 @@ float Canvas::scaleFactor() const {
   return std::pow(2.0f, std::log2(sw) * (1 - m) + std::log2(sh) * m);
 }
 
-namespace {
-std::vector<Canvas*>& canvases() {
-  static std::vector<Canvas*> c;
-  return c;
+void Canvas::Awake() {
+  if (UiSystem* ui = World::get().system<UiSystem>()) ui->canvases().add(this, live_);
 }
-}  // namespace
-void Canvas::Awake() { canvases().push_back(this); }
-void Canvas::OnDestroy() { canvases().erase(std::remove(canvases().begin(), canvases().end(), this), canvases().end()); }
-const std::vector<Canvas*>& Canvas::all() { return canvases(); }
+void Canvas::OnDestroy() { live_.leave(); }
 
 Vec4 RectTransform::screenRect() const {
-  if (UiSystem* ui = UiSystem::get()) ui->ensureLayout();
+  if (UiSystem* ui = World::get().system<UiSystem>()) ui->ensureLayout();
   return rect_;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/live_list.h"
 #include "platform/core/math.h"
 #include "platform/core/assets.h"
 
@@ -75,7 +76,9 @@ class Canvas : public Component {
   float scaleFactor() const;   // screen pixels per canvas unit
   void Awake() override;
   void OnDestroy() override;
-  static const std::vector<Canvas*>& all();   // every live canvas, in creation order
+
+ private:
+  LiveLink live_;   // in the UI system's canvases from Awake to OnDestroy
 };
 
 // Rectangle relative to the parent rect: anchors (0..1 of the parent), pivot, offset, size.

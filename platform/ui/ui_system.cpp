@@ -11,7 +11,6 @@
 namespace bz {
 
 namespace {
-UiSystem* gUi = nullptr;
 
 bool contains(const Vec4& r, Vec2 p) { return p.x >= r.x && p.x <= r.x + r.z && p.y >= r.y && p.y <= r.y + r.w; }
 
@@ -54,12 +53,6 @@ Vec4 childRect(const RectTransform& rt, const Vec4& parent, float scale) {
 }
 }  // namespace
 
-UiSystem::UiSystem() { gUi = this; }
-UiSystem::~UiSystem() {
-  if (gUi == this) gUi = nullptr;
-}
-UiSystem* UiSystem::get() { return gUi; }
-
 BZ_SYSTEM(UiSystem);
 
 void UiSystem::collect(GameObject* obj, Vec4 parentRect, float scale, float alpha, bool blocks, bool visible) {
@@ -89,7 +82,7 @@ void UiSystem::layout() {
   // Canvases that are not inside another canvas are the roots of UI trees.
   std::vector<Canvas*>& canvases = canvasScratch_;
   canvases.clear();
-  for (Canvas* c : Canvas::all()) {
+  for (Canvas* c : canvases_.walk()) {
     bool nested = false;
     for (Transform* t = c->transform()->parent(); t && !nested; t = t->parent()) nested = t->gameObject()->getComponent<Canvas>();
     if (!nested) canvases.push_back(c);

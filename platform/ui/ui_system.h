@@ -4,11 +4,13 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/core/live_list.h"
 #include "platform/core/math.h"
 #include "platform/core/world.h"
 
 namespace bz {
 
+class Canvas;
 class Graphic;
 class RectTransform;
 class Selectable;
@@ -17,11 +19,8 @@ class Selectable;
 // dispatches pointer events. Runs headless as well as windowed.
 class UiSystem : public EngineSystem {
  public:
-  UiSystem();
-  ~UiSystem() override;
-  static UiSystem* get();
   const char* systemName() const override { return "ui"; }
-  int order() const override { return 10; }
+  SystemOrder order() const override { return SystemOrder::Ui; }
   void beginFrame() override;   // layout + pointer dispatch from Input's touches
   void objectsFreed() override;
 
@@ -38,6 +37,8 @@ class UiSystem : public EngineSystem {
   std::string tapBlocker(GameObject* control);
   // Dumps every control: path, kind, visible, interactable, text, fill, color.
   nlohmann::json dump();
+  // Every canvas from its Awake until it is destroyed, in that order.
+  LiveList<Canvas>& canvases() { return canvases_; }
 
  private:
   struct Pointer { int id; bool down; GameObject* pressTarget; GameObject* dragTarget; Vec2 pressPos; Vec2 lastPos; };
@@ -45,7 +46,8 @@ class UiSystem : public EngineSystem {
   std::vector<DrawItem> draw_;
   std::vector<Pointer> pointers_;
   int64_t laidOutFrame_ = -1;
-  std::vector<class Canvas*> canvasScratch_;
+  LiveList<Canvas> canvases_;
+  std::vector<Canvas*> canvasScratch_;
   class InputField* focused_ = nullptr;
   void pointerDown(int id, Vec2 pos);
   void pointerMove(int id, Vec2 pos, Vec2 delta);

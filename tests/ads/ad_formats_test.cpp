@@ -118,7 +118,7 @@ TEST_F(AdTest, ExpiredInterstitialsAreNotShownAndStartNoLoad) {
 namespace {
 Vec4 stripRect(Vantrel::BannerObject& b) {
   GameObject* root = b.bannerView->viewObject();
-  UiSystem::get()->layout();
+  World::get().system<UiSystem>()->layout();
   return root->transform().children()[0]->gameObject()->getComponent<RectTransform>()->screenRect();
 }
 bool drawn(Vantrel::BannerObject& b) {

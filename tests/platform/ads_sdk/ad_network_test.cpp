@@ -35,8 +35,8 @@ class AdNetworkTest : public WorldTest {
   // A tap through the real pointer path, as the driver's tap does it.
   static void tap(GameObject* control) {
     ASSERT_NE(control, nullptr);
-    UiSystem::get()->layout();
-    ASSERT_EQ(UiSystem::get()->tapBlocker(control), "");
+    World::get().system<UiSystem>()->layout();
+    ASSERT_EQ(World::get().system<UiSystem>()->tapBlocker(control), "");
     const Vec2 p = control->getComponent<RectTransform>()->screenCenter();
     Input::beginFrame();
     Input::touchDown(7, p);
@@ -215,7 +215,7 @@ TEST_F(AdNetworkTest, InterstitialCoversTheScreenAndItsCloseControlWorksOnlyAfte
   EXPECT_FALSE(close->activeInHierarchy());
   EXPECT_EQ(child(root, "Body/Countdown")->getComponent<Text>()->text, "Close in 2");
   // The ad covers everything: its body takes the centre of the screen.
-  EXPECT_EQ(UiSystem::get()->hitTest({640, 360})->gameObject(), child(root, "Body"));
+  EXPECT_EQ(World::get().system<UiSystem>()->hitTest({640, 360})->gameObject(), child(root, "Body"));
   ad->close();   // too early: ignored
   seconds(2.0f);
   EXPECT_TRUE(ad->isShowing());
@@ -345,7 +345,7 @@ TEST_F(AdNetworkTest, BannerLoadedWhileHiddenStaysOffScreenUntilShown) {
   v.show();
   frames(1);
   EXPECT_EQ(impressions, 1);
-  UiSystem::get()->layout();
+  World::get().system<UiSystem>()->layout();
   const Vec4 r = child(v.viewObject(), "Strip")->getComponent<RectTransform>()->screenRect();
   EXPECT_FLOAT_EQ(r.x + r.z, 1280.0f);
   EXPECT_FLOAT_EQ(r.y, 0.0f);

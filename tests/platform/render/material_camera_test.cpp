@@ -13,6 +13,7 @@
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_system.h"
 #include "platform/render/render_settings.h"
 
 using namespace bz;
@@ -101,17 +102,23 @@ TEST_F(MaterialTest, RenderersAndLightsAreListedWhileShown) {
   GameObject* o = World::get().createObject("Lamp");
   auto* l = o->addComponent<Light>();
   auto* mr = o->addComponent<MeshRenderer>();
-  auto listed = [](const auto& list, const void* p) { return std::find(list.begin(), list.end(), p) != list.end(); };
-  EXPECT_TRUE(listed(Light::all(), l));
-  EXPECT_TRUE(listed(MeshRenderer::all(), mr));
+  auto* render = World::get().system<RenderSystem>();
+  ASSERT_NE(render, nullptr);
+  auto listed = [](auto& list, const void* p) {
+    for (const auto* x : list.walk())
+      if (x == p) return true;
+    return false;
+  };
+  EXPECT_TRUE(listed(render->lights(), l));
+  EXPECT_TRUE(listed(render->meshRenderers(), mr));
   o->setActive(false);
-  EXPECT_FALSE(listed(Light::all(), l));
-  EXPECT_FALSE(listed(MeshRenderer::all(), mr));
+  EXPECT_FALSE(listed(render->lights(), l));
+  EXPECT_FALSE(listed(render->meshRenderers(), mr));
   o->setActive(true);
-  EXPECT_TRUE(listed(Light::all(), l));
+  EXPECT_TRUE(listed(render->lights(), l));
   World::get().destroyImmediate(o);
-  EXPECT_FALSE(listed(Light::all(), l));
-  EXPECT_FALSE(listed(MeshRenderer::all(), mr));
+  EXPECT_FALSE(listed(render->lights(), l));
+  EXPECT_FALSE(listed(render->meshRenderers(), mr));
 }
 
 TEST_F(MaterialTest, SceneRenderSettingsApplyAndRejectBadValues) {
