@@ -155,23 +155,27 @@ template <class T> class LiveList : public LiveListBase {
     ~Walk() { list_.endWalk(); }
 
     struct End {};
+    // The comparison with the end finds the next member and keeps it, so a step costs what a
+    // plain vector's does, with the list read afresh each time (members may come and go).
     class Iterator {
      public:
-      Iterator(const LiveList& l, size_t i) : list_(l), i_(i) { skip(); }
-      T* operator*() const { return static_cast<T*>(list_.entries_[i_].item); }
+      Iterator(const LiveList& l, size_t i) : list_(l), i_(i) {}
+      T* operator*() const { return item_; }
       Iterator& operator++() {
         ++i_;
-        skip();
         return *this;
       }
-      bool operator!=(End) const { return i_ < list_.entries_.size(); }
+      bool operator!=(End) {
+        const std::vector<Entry>& e = list_.entries_;
+        for (; i_ < e.size(); ++i_)
+          if ((item_ = static_cast<T*>(e[i_].item))) return true;
+        return false;
+      }
 
      private:
-      void skip() {
-        while (i_ < list_.entries_.size() && !list_.entries_[i_].item) ++i_;
-      }
       const LiveList& list_;
       size_t i_;
+      T* item_ = nullptr;
     };
     Iterator begin() const { return Iterator(list_, 0); }
     End end() const { return {}; }

@@ -50,7 +50,7 @@ bool sphereTouches(const btCollisionShape* shape, const btTransform& t, const bt
 }  // namespace
 
 bool PhysicsWorld::colliderPasses(const Collider* c, uint32_t mask, bool triggers) const {
-  if (!c || c->slot() < 0 || c->inert_) return false;
+  if (!c || !c->live_.listed() || c->inert_) return false;
   if (c->isTrigger && !triggers) return false;
   if (c->body_ && !c->body_->detectCollisions) return false;
   int layer = c->gameObject()->layer;
@@ -323,7 +323,8 @@ int PhysicsWorld::overlapSphere(const Vec3& center, float radius, uint32_t mask,
                  o->getWorldTransform() * rb->compound_->getChildTransform(int(i)));
     }
   }
-  std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->slot() < b->slot(); });
+  // Every collider found is in the table: its slot is its link's index.
+  std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->live_.index() < b->live_.index(); });
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return int(out.size());
 }

@@ -74,6 +74,7 @@ void PhysicsWorld::clear() {
     rb->colliders_.clear();
   }
   bodies_.clear();
+  bodiesDirty_ = false;
   for (Collider* c : colliders_.walk()) {
     destroyStandalone(c);
     delete c->shape_;
@@ -188,17 +189,29 @@ void PhysicsWorld::sync(bool transforms) {
       if (c->isActiveAndEnabled()) insertCollider(c);
     }
   }
-  for (Rigidbody* rb : bodies_.walk())
-    if (rb->structureDirty_) rb->rebuild(*world_);
+  rebuildDirtyBodies();
   if (transforms) {
     pollColliders();
     pollBodies();
   }
 }
 
+void PhysicsWorld::markStructureDirty(Rigidbody* rb) {
+  rb->structureDirty_ = true;
+  bodiesDirty_ = true;
+}
+
+// Every sync and every ray asks; most of the time no body has changed, and the walk is skipped.
+void PhysicsWorld::rebuildDirtyBodies() {
+  if (!bodiesDirty_) return;
+  bodiesDirty_ = false;
+  for (Rigidbody* rb : bodies_.walk())
+    if (rb->structureDirty_) rb->rebuild(*world_);
+}
+
 void PhysicsWorld::insertBody(Rigidbody* rb) {
   bodies_.add(rb, rb->live_);
-  rb->structureDirty_ = true;
+  markStructureDirty(rb);
   rehomeSubtree(rb);
 }
 
@@ -236,7 +249,7 @@ void PhysicsWorld::insertCollider(Collider* c) {
     } else {
       rb->colliders_.push_back(c);
       c->body_ = rb;
-      rb->structureDirty_ = true;
+      markStructureDirty(rb);
       return;
     }
   }
@@ -312,7 +325,7 @@ void PhysicsWorld::pollColliders() {
       Quat lr = rinv * c->transform()->rotation();
       if (glm::length(lp - c->bodyLocalPos_) > 1e-4f || std::fabs(glm::dot(lr, c->bodyLocalRot_)) < 1.0f - 1e-6f ||
           absScale(*c->transform()) != c->appliedScale_)
-        rb->structureDirty_ = true;
+        markStructureDirty(rb);
       continue;
     }
     Vec3 s = absScale(*c->transform());
@@ -332,8 +345,7 @@ void PhysicsWorld::pollColliders() {
   }
   // Colliders added during the poll wait for the next sync; add them now.
   if (!pendingColliders_.empty()) sync(false);
-  for (Rigidbody* rb : bodies_.walk())
-    if (rb->structureDirty_) rb->rebuild(*world_);
+  rebuildDirtyBodies();
 }
 
 void PhysicsWorld::pollBodies() {

@@ -116,6 +116,8 @@ class PhysicsWorld : public EngineSystem {
   void rehomeSubtree(Rigidbody* b);
   void promote(Collider* c);
   void refilter(btCollisionObject* o, int group, int mask);
+  void markStructureDirty(Rigidbody* rb);
+  void rebuildDirtyBodies();
   void pollColliders();
   void pollBodies();
   void writeBack();
@@ -142,6 +144,7 @@ class PhysicsWorld : public EngineSystem {
   LiveList<Rigidbody> bodies_;   // simulated bodies, in the order they came in
   std::vector<Collider*> pendingColliders_;
   std::vector<Rigidbody*> pendingBodies_;
+  bool bodiesDirty_ = false;   // some body's compound must be built again
   std::vector<PairState> triggerPairs_, triggerScratch_;
   std::vector<uint64_t> collisionPairs_, collisionScratch_;
   std::vector<Contact> contacts_;
