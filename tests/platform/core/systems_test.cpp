@@ -48,7 +48,9 @@ TEST_F(WorldTest, SystemsRunInTheirNamedOrderEachInAPlaceOfItsOwn) {
   std::set<int> places;
   for (size_t i = 0; i < systems.size(); ++i) {
     EXPECT_TRUE(places.insert(int(systems[i]->order())).second) << systems[i]->systemName() << " shares its place";
-    if (i > 0) EXPECT_LT(systems[i - 1]->order(), systems[i]->order()) << systems[i]->systemName();
+    if (i > 0) {
+      EXPECT_LT(systems[i - 1]->order(), systems[i]->order()) << systems[i]->systemName();
+    }
   }
   EXPECT_EQ(systems.front()->order(), SystemOrder::Window) << "window events come before anyone reads input";
   EXPECT_EQ(systems.back()->order(), SystemOrder::Audio);
