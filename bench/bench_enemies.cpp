@@ -217,7 +217,7 @@ void BM_GamePlayWindowedFrame_BothHuntersOnScreen_1280x720(benchmark::State& sta
   Scene& s = scene();
   if (!ready(s, state)) return;
   if (!s.gl) { state.SkipWithError("no GL"); return; }
-  UiSystem* ui = UiSystem::get();
+  UiSystem* ui = World::get().system<UiSystem>();
   std::vector<double> ms;
   int frame = 0, onScreen = 0;
   for (auto _ : state) {
