@@ -15,10 +15,15 @@ echo "== scene data"
 bash tools/check_house.sh
 bash tools/check_enemies.sh
 python3 tools/house_scenes.py --check
+python3 tools/screens_gen.py --check
+python3 tools/levels_gen.py --check
 
-echo "== a rendered frame of the demo scene"
+echo "== rendered frames of the demo scene and of the game's first screen"
 ./build/belzora --scene Demo --frames 30 --size 1280x720 --data-dir build/test-data --screenshot build/demo.png
 ./build/picture_check build/demo.png
+rm -rf build/test-data-splash
+./build/belzora --frames 40 --size 1280x720 --network none --data-dir build/test-data-splash --screenshot build/splash.png
+./build/picture_check build/splash.png
 
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 600

@@ -20,8 +20,12 @@ class Counnter : public bz::Component {
   void savedate();
   float checkdate();
 
-  // The same two steps for callers without a clock stamp in the scene.
+  // The same two steps for callers without a clock stamp in the scene. The newest stamp is
+  // kept in memory and written to the preference store at most once a second of wall-clock
+  // time (the lives counter stamps every frame), and at once when the store has no stamp yet.
   static void saveStamp(std::string_view key);
+  // Writes a stamp still held in memory (the app pausing, losing focus or quitting).
+  static void flushStamps();
   static float secondsSinceStamp(std::string_view key, int64_t* nowOut = nullptr, int64_t* diffOut = nullptr);
   // Packed form of a UTC tick count, and back. A text that is no number reads as the missing stamp.
   static int64_t pack(int64_t utcTicks);

@@ -16,6 +16,7 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/core/registry.h"
+#include "platform/physics/character_controller.h"
 #include "platform/ui/ui.h"
 #include "state/Counnter.h"
 #include "state/GameManager.h"
@@ -82,6 +83,29 @@ BZ_COMPONENT(GameController) {
   t.op("MainMenu", &GameController::MainMenu);
   t.op("ResetValueFunction", &GameController::ResetValueFunction);
   t.op("WatchAdButon", &GameController::WatchAdButon);
+  t.field("FallLimit", &GameController::FallLimit);
+  // Every level the game can reach must hold what a level needs; a missing piece would drop the
+  // player into an empty level, so it is a data fault the validator reports.
+  t.check([](const GameController& c, LoadContext& ctx) {
+    if (int32_t(c.Levels.size()) < c.PlayableLevels)
+      ctx.fault("PlayableLevels is " + std::to_string(c.PlayableLevels) + " but only " + std::to_string(c.Levels.size()) +
+                " levels are defined");
+    for (size_t i = 0; i < c.Levels.size(); ++i) {
+      const Level_Data& l = c.Levels[i];
+      auto scope = ctx.field("Levels");
+      auto at = ctx.index(i);
+      const std::string n = "level " + std::to_string(i + 1);
+      if (!l.LevelObject) { ctx.fault(n + " has no LevelObject"); continue; }
+      if (l.LevelObject->transform().childCount() == 0) ctx.fault(n + ": its root \"" + l.LevelObject->path() + "\" is empty");
+      if (!l.PrimaryPlayer.SpawnPoint) ctx.fault(n + " has no primary spawn point");
+      if (l.Objectives.empty()) ctx.fault(n + " has no objectives");
+      if (l.Items.empty()) ctx.fault(n + " places no items");
+      for (size_t k = 0; k < l.Items.size(); ++k)
+        if (!l.Items[k].Item || !l.Items[k].SpawnPoint) ctx.fault(n + ": item " + std::to_string(k) + " lacks its object or spawn point");
+      if (l.isTimeBased && l.Minutes * 60 + l.Seconds <= 0) ctx.fault(n + " is timed but has no time");
+      if (l.GiveReward && l.RewardLevels.empty()) ctx.fault(n + " gives rewards but has no reward bands");
+    }
+  });
 }
 
 namespace {
@@ -361,6 +385,19 @@ void GameController::SoundFunction() {
 
 void GameController::Update() {
   if (isTimerEnabled) GameTimer();
+  CatchFallingPlayer();
+}
+
+// A player who slips through the house (below the basement) is put back at the level's spawn.
+void GameController::CatchFallingPlayer() {
+  if (!PlayerMain || PlayerMain->transform().position().y >= FallLimit) return;
+  Level_Data* level = currentLevelData();
+  Transform* spawn = level ? level->PrimaryPlayer.SpawnPoint : nullptr;
+  if (!spawn || spawn->gameObject()->isDestroyed()) return;
+  log("Player fell out of the world at " + std::to_string(PlayerMain->transform().position().y) +
+      "; put back at the spawn of level " + std::to_string(currentLevel));
+  if (auto* cc = PlayerMain->getComponent<CharacterController>()) cc->teleport(spawn->position(), spawn->eulerAngles().y);
+  else SetPlayerPosition(PlayerMain, spawn);
 }
 
 void GameController::GameTimer() {

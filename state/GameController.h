@@ -48,6 +48,7 @@ class GameController : public bz::Component {
   int32_t reward = 0;
   float TimePerct = 0.0f;
   bz::GameObject* HealthOfferPanel = nullptr;   // holds the watch-ad button
+  float FallLimit = -12.0f;   // a player below this height (the basement floor is at -3.2) is put back
 
   void Start() override;
   void Update() override;
@@ -81,6 +82,7 @@ class GameController : public bz::Component {
   void MainMenu();
   void ResetValueFunction();
   void WatchAdButon();
+  void CatchFallingPlayer();
 
   // The level being played, or nullptr when `currentLevel` names no level of the list.
   Level_Data* currentLevelData();

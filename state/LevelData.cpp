@@ -8,7 +8,7 @@
 using namespace bz;
 
 BZ_ENUM(RewardTypes, {{"Coins", RewardTypes::Coins}, {"Other", RewardTypes::Other}});
-BZ_ENUM(Scenes, {{"SplashScreen", Scenes::SplashScreen},
+BZ_SCENE_ENUM(Scenes, {{"SplashScreen", Scenes::SplashScreen},
                  {"MainMenu", Scenes::MainMenu},
                  {"LevelSelection", Scenes::LevelSelection},
                  {"PlayerSelection", Scenes::PlayerSelection},
@@ -21,6 +21,23 @@ const char* SceneName(Scenes s) {
     case Scenes::LevelSelection: return "LevelSelection";
     case Scenes::PlayerSelection: return "PlayerSelection";
     case Scenes::GamePlay: return "GamePlay";
+  }
+  return "";
+}
+
+BZ_SCENE_ENUM(all_Scen, {{"SplashScreen", all_Scen::SplashScreen},
+                         {"MainMenu", all_Scen::MainMenu},
+                         {"modeling_house", all_Scen::modeling_house},
+                         {"PlayerSelection", all_Scen::PlayerSelection},
+                         {"GamePlay", all_Scen::GamePlay}});
+
+const char* SceneName(all_Scen s) {
+  switch (s) {
+    case all_Scen::SplashScreen: return "SplashScreen";
+    case all_Scen::MainMenu: return "MainMenu";
+    case all_Scen::modeling_house: return "modeling_house";
+    case all_Scen::PlayerSelection: return "PlayerSelection";
+    case all_Scen::GamePlay: return "GamePlay";
   }
   return "";
 }

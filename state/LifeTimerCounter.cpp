@@ -22,6 +22,7 @@ BZ_COMPONENT(LifeTimerCounter) {
   t.field("timer", &LifeTimerCounter::timer);
   t.field("score", &LifeTimerCounter::score);
   t.field("life_timer", &LifeTimerCounter::life_timer);
+  t.field("lives_text", &LifeTimerCounter::lives_text);
   t.op("TimeDelay", &LifeTimerCounter::TimeDelay);
 }
 
@@ -47,7 +48,16 @@ float LifeTimerCounter::checkdate() {
 }
 
 void LifeTimerCounter::show(const char* text) {
-  if (life_timer) life_timer->text = text;
+  if (life_timer && life_timer->text != text) life_timer->text = text;
+  showLives();
+}
+
+void LifeTimerCounter::showLives() {
+  if (!lives_text || shownLives_ == lives) return;
+  shownLives_ = lives;
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "Lives %d", lives);
+  lives_text->text = buf;
 }
 
 void LifeTimerCounter::Start() {

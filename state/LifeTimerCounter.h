@@ -14,6 +14,7 @@ class LifeTimerCounter : public bz::Component {
   float timer = 0.0f;
   int32_t score = 0;
   bz::Text* life_timer = nullptr;
+  bz::Text* lives_text = nullptr;   // "Lives N" beside the countdown, where a screen shows one
   static int32_t lives;
   static int32_t mint;
   static int32_t sec;
@@ -26,4 +27,6 @@ class LifeTimerCounter : public bz::Component {
   void savedate();
   float checkdate();
   void show(const char* text);
+  void showLives();
+  int32_t shownLives_ = -1;
 };

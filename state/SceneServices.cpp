@@ -2,9 +2,9 @@
 
 #include "ads/AdManager.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/data/scene_manager.h"
-#include "platform/core/world.h"
-#include "platform/core/registry.h"
+#include "state/FakeLoadingScript.h"
 
 using namespace bz;
 
@@ -14,23 +14,27 @@ void showInterstitial(bool isShowLoading) {
   if (Vantrel::AdManager::instance) Vantrel::AdManager::instance->ShowInterstitial(isShowLoading);
 }
 
+bool isInterstitialAvailable() {
+  return Vantrel::AdManager::instance && Vantrel::AdManager::instance->isInterstitialAvailable();
+}
+
 void showRewardBasedVideo() {
   if (Vantrel::AdManager::instance) Vantrel::AdManager::instance->ShowRewardBasedVideo(nullptr);
 }
 
 void loadThroughLoadingScreen(GameObject* screen, const std::string& sceneName) {
-  if (screen) {
-    for (auto& c : screen->components()) {
-      const TypeInfo* t = c->typeInfo();
-      const OpInfo* op = t ? t->op("SetSceneNameToLoad") : nullptr;
-      if (op && op->arg == ArgKind::String) {
-        c->call("SetSceneNameToLoad", sceneName);
-        screen->setActive(true);
-        return;
-      }
-    }
+  FakeLoadingScript::sceneNameToLoad = sceneName;
+  if (screen && screen->getComponent<FakeLoadingScript>()) {
+    // Shown again from the start, so its bar runs and the scene name is taken.
+    if (screen->activeSelf()) screen->setActive(false);
+    FakeLoadingScript::sceneNameToLoad = sceneName;
     screen->setActive(true);
+    return;
   }
+  logError(std::string(screen ? "the loading screen \"" + screen->path() + "\" has no FakeLoadingScript"
+                              : "no loading screen assigned") +
+           "; loading \"" + sceneName + "\" directly");
+  if (screen) screen->setActive(true);
   SceneManager::loadScene(sceneName);
 }
 

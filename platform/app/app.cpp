@@ -184,6 +184,15 @@ nlohmann::json DumpSections::collect() {
   for (auto& [n, f] : sections()) j[n] = f();
   return j;
 }
+static std::vector<std::function<void(AppEvent)>>& lifecycleListeners() {
+  static std::vector<std::function<void(AppEvent)>> l;
+  return l;
+}
+void App::addLifecycleListener(std::function<void(AppEvent)> fn) { lifecycleListeners().push_back(std::move(fn)); }
+void App::notifyLifecycle(AppEvent e) {
+  for (auto& fn : lifecycleListeners()) fn(e);
+}
+
 void addStartupHook(std::function<void()> fn) { hooks().push_back(std::move(fn)); }
 void runStartupHooks() {
   for (auto& h : hooks()) h();

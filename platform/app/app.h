@@ -10,6 +10,9 @@ namespace bz {
 
 enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
 enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer, LinuxEditor };
+// What happens to the application as a whole: the window loses or regains focus, the app goes
+// to the background or comes back, the process is about to end.
+enum class AppEvent { FocusLost, FocusGained, Paused, Resumed, Quitting };
 
 // Application services: data folder, identity, network, URLs, quitting, frame rate, vibration.
 class App {
@@ -37,6 +40,9 @@ class App {
   static void setTargetFrameRate(int fps);
   static int screenRefreshRate();
   static void setScreenRefreshRate(int hz);
+  // Listeners run on the game thread when the platform reports an AppEvent.
+  static void addLifecycleListener(std::function<void(AppEvent)> fn);
+  static void notifyLifecycle(AppEvent e);
   static void vibrate();
   static int vibrationCount();
   static bool headless();

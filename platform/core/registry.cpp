@@ -146,6 +146,31 @@ void TypeRegistry::link() {
 
 const TypeInfo* findTypeInfo(std::type_index type) { return TypeRegistry::get().find(type); }
 
+const OpInfo* findOperation(GameObject* target, std::string_view spec) {
+  if (!target) return nullptr;
+  const size_t dot = spec.rfind('.');
+  const std::string_view typeName = dot == std::string_view::npos ? std::string_view{} : spec.substr(0, dot);
+  const std::string_view opName = dot == std::string_view::npos ? spec : spec.substr(dot + 1);
+  if (typeName == "GameObject" && opName == "SetActive") {
+    static const OpInfo setActive = [] {
+      OpInfo o;
+      o.name = "SetActive";
+      o.arg = ArgKind::Bool;
+      return o;
+    }();
+    return &setActive;
+  }
+  for (auto& c : target->components()) {
+    const TypeInfo* t = c->typeInfo();
+    if (!t) continue;
+    bool typeMatch = typeName.empty();
+    for (const TypeInfo* x = t; x && !typeMatch; x = x->base) typeMatch = x->name == typeName;
+    if (!typeMatch) continue;
+    if (const OpInfo* op = t->op(opName)) return op;
+  }
+  return nullptr;
+}
+
 bool callOperation(GameObject* target, std::string_view spec, const Value& arg) {
   if (!target) {
     logError("operation \"" + std::string(spec) + "\" called on no object");

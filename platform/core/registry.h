@@ -230,15 +230,20 @@ struct FieldInfo {
 struct EnumInfo {
   std::string typeName;
   std::vector<std::pair<std::string, int64_t>> values;
+  bool sceneNames = false;   // value names are scene names (checked against the build list)
   const std::string* nameOf(int64_t v) const;
   bool valueOf(std::string_view name, int64_t& out) const;
 };
 void registerEnum(std::type_index t, EnumInfo info);
 const EnumInfo* findEnum(std::type_index t);
 
+class LoadContext;
+
 struct RecordInfo {
   std::string name;
   std::vector<FieldInfo> fields;
+  // Checks a record as a whole once its fields are read; reports faults through the context.
+  std::function<void(const void*, LoadContext&)> check;
   const FieldInfo* field(std::string_view n) const;
 };
 void registerRecord(std::type_index t, std::unique_ptr<RecordInfo> info);
@@ -250,6 +255,7 @@ struct OpInfo {
   std::string name;
   ArgKind arg = ArgKind::None;
   bool isRoutine = false;
+  bool sceneNameArg = false;   // the string argument names a scene (checked against the build list)
   // Runs the operation; for routines, starts it. False when the argument does not fit.
   std::function<bool(Component* c, const Value& arg)> call;
 };
@@ -274,6 +280,9 @@ class TypeInfo {
   std::vector<FieldInfo> fields;
   std::map<std::string, OpInfo, std::less<>> ops;
   const TypeInfo* base = nullptr;   // fields and ops of a registered base are inherited
+  // Checks a loaded component's data as a whole (after its fields are read); reports faults
+  // through the context.
+  std::function<void(const Component*, LoadContext&)> check;
   // Which per-frame callbacks the class overrides; the World only calls those.
   bool hasFixedUpdate = true, hasUpdate = true, hasLateUpdate = true;
 
@@ -306,6 +315,17 @@ template <class T> class TypeBuilder {
   template <class M> TypeBuilder& field(std::string name, M T::*member) {
     info_.fields.push_back({std::move(name), &fieldType<std::remove_cv_t<M>>(),
                             [member](void* owner) -> void* { return &(static_cast<T*>(static_cast<Component*>(owner))->*member); }});
+    return *this;
+  }
+  // A whole-component data check run after loading (a fault for content that is missing).
+  template <class F> TypeBuilder& check(F fn) {
+    info_.check = [fn](const Component* c, LoadContext& ctx) { fn(*static_cast<const T*>(c), ctx); };
+    return *this;
+  }
+  // Marks an operation already added whose string argument is a scene name.
+  TypeBuilder& sceneNameArg(const std::string& opName) {
+    auto it = info_.ops.find(opName);
+    if (it != info_.ops.end()) it->second.sceneNameArg = true;
     return *this;
   }
   // Fields and operations of a registered base component class are inherited.
@@ -356,6 +376,11 @@ template <class R> class RecordBuilder {
                             [member](void* owner) -> void* { return &(static_cast<R*>(owner)->*member); }});
     return *this;
   }
+  // A whole-record data check run after its fields are read.
+  template <class F> RecordBuilder& check(F fn) {
+    info_.check = [fn](const void* r, LoadContext& ctx) { fn(*static_cast<const R*>(r), ctx); };
+    return *this;
+  }
 
  private:
   RecordInfo& info_;
@@ -383,9 +408,11 @@ template <class R> struct RecordRegistrar {
   }
 };
 struct EnumRegistrar {
-  template <class E> EnumRegistrar(E*, const char* name, std::initializer_list<std::pair<const char*, E>> values) {
+  template <class E> EnumRegistrar(E*, const char* name, std::initializer_list<std::pair<const char*, E>> values,
+                                   bool sceneNames = false) {
     EnumInfo info;
     info.typeName = name;
+    info.sceneNames = sceneNames;
     for (auto& [n, v] : values) info.values.push_back({n, int64_t(v)});
     registerEnum(typeid(E), std::move(info));
   }
@@ -405,9 +432,15 @@ struct EnumRegistrar {
   static void BZ_CAT(bz_rfill_, __LINE__)([[maybe_unused]] ::bz::RecordBuilder<R> & t)
 #define BZ_ENUM(E, ...) \
   static ::bz::EnumRegistrar BZ_CAT(bz_ereg_, __LINE__)(static_cast<E*>(nullptr), #E, std::initializer_list<std::pair<const char*, E>> __VA_ARGS__)
+// An enumeration whose value names are scene names: data naming a scene outside the build list is a fault.
+#define BZ_SCENE_ENUM(E, ...)                                                                              \
+  static ::bz::EnumRegistrar BZ_CAT(bz_ereg_, __LINE__)(static_cast<E*>(nullptr), #E,                     \
+                                                        std::initializer_list<std::pair<const char*, E>> __VA_ARGS__, true)
 
 // Calls `Type.Op` (or just `Op`, first component that has it) on an object; logs and
 // returns false when there is no such operation or the argument does not fit.
 bool callOperation(GameObject* target, std::string_view componentDotOp, const Value& arg);
+// The operation such a call would reach, or nullptr (the built-in "GameObject.SetActive" included).
+const OpInfo* findOperation(GameObject* target, std::string_view componentDotOp);
 
 }  // namespace bz

@@ -55,6 +55,8 @@ bool readEnum(const FieldType& t, void* at, const Json& j, LoadContext& ctx) {
     return ctx.fault("expected a name or number of " + info->typeName);
   }
   t.setInt(at, v);
+  if (info->sceneNames)
+    if (const std::string* name = info->nameOf(v)) return ctx.checkSceneName(*name);
   return true;
 }
 
@@ -138,6 +140,7 @@ bool readRecord(const FieldType& t, void* at, const Json& j, LoadContext& ctx) {
     }
     ok = readField(*f, at, it.value(), ctx) && ok;
   }
+  if (info->check) info->check(at, ctx);
   return ok;
 }
 

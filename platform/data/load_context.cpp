@@ -2,6 +2,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/data/scene_manager.h"
 #include "platform/core/world.h"
 
 namespace bz {
@@ -25,6 +26,11 @@ bool LoadContext::fault(std::string_view message) {
   ++gFaults;
   logError(where() + ": " + std::string(message));
   return false;
+}
+
+bool LoadContext::checkSceneName(std::string_view scene) {
+  if (SceneManager::buildList().empty() || SceneManager::buildIndexOf(scene) >= 0) return true;
+  return fault("scene \"" + std::string(scene) + "\" is not in the build list");
 }
 
 LoadContext::Scope LoadContext::field(std::string_view name) {

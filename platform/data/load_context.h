@@ -22,6 +22,9 @@ class LoadContext {
   // Logs a fault and returns false.
   bool fault(std::string_view message);
   GameObject* resolveObject(std::string_view path) const;
+  // A scene named in data must be one the game can load: a fault when the build list is known
+  // and does not hold it.
+  bool checkSceneName(std::string_view scene);
 
   struct Scope {
     LoadContext* ctx;

@@ -168,6 +168,7 @@ struct Builder {
         }
         readField(*f, pf.component, it.value(), ctx);
       }
+      if (info->check) info->check(pf.component, ctx);
     }
     ctx.component.clear();
     ctx.prefabRoot = nullptr;

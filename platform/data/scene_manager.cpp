@@ -8,6 +8,7 @@
 
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/data/scene_loader.h"
 
@@ -22,6 +23,7 @@ struct BackgroundLoad {
   std::atomic<bool> ready{false};
   std::thread worker;
   AsyncOperation op;
+  int64_t askedFrame = 0;
   ~BackgroundLoad() { if (worker.joinable()) worker.join(); }
 };
 
@@ -133,6 +135,7 @@ AsyncOperation* SceneManager::loadSceneAsync(std::string_view name) {
   bg->name = std::string(name);
   bg->file = scenePath(name);
   bg->op.progress = 0.0f;
+  bg->askedFrame = Time::frameCount();
   BackgroundLoad* raw = bg.get();
   bg->worker = std::thread([raw] {
     std::string err;
@@ -166,6 +169,10 @@ void SceneManager::endOfFrame() {
   }
   if (s.bg) {
     BackgroundLoad& bg = *s.bg;
+    // Headless frames take no real time, so a run would count however many frames the reading
+    // thread happened to need: there the load is pending for the frame it was asked in and then
+    // waits for its file, so a run stays reproducible.
+    if (!bg.ready && World::get().headless() && Time::frameCount() > bg.askedFrame && bg.worker.joinable()) bg.worker.join();
     if (!bg.ready) {
       // Reading and parsing is most of the work; creeping progress tells a loading bar it moves.
       bg.op.progress = std::min(0.85f, bg.op.progress + 0.05f);

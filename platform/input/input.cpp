@@ -20,6 +20,7 @@ struct InputState {
   std::set<std::string, std::less<>> keys, pressed, released;
   std::map<std::string, AxisState, std::less<>> axes;
   std::string text;
+  bool axesBlocked = false;
 };
 InputState& s() {
   static InputState st;
@@ -50,7 +51,9 @@ float Input::getAxis(std::string_view name) {
   auto it = s().axes.find(name);
   if (it == s().axes.end()) return 0.0f;
   float sum = 0;
-  for (float v : it->second.src) sum += v;
+  if (s().axesBlocked) sum = it->second.src[size_t(Source::Driver)];
+  else
+    for (float v : it->second.src) sum += v;
   if (name == "Mouse X" || name == "Mouse Y") return sum;
   return std::clamp(sum, -1.0f, 1.0f);
 }
@@ -60,6 +63,14 @@ void Input::setAxis(std::string_view axis, Source src, float value) {
   if (it == s().axes.end()) it = s().axes.emplace(std::string(axis), AxisState{}).first;
   it->second.src[size_t(src)] = value;
 }
+
+float Input::getAxisSource(std::string_view axis, Source src) {
+  auto it = s().axes.find(axis);
+  return it == s().axes.end() ? 0.0f : it->second.src[size_t(src)];
+}
+
+void Input::setPlayerAxesBlocked(bool blocked) { s().axesBlocked = blocked; }
+bool Input::playerAxesBlocked() { return s().axesBlocked; }
 
 const std::string& Input::inputString() { return s().text; }
 

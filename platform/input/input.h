@@ -36,6 +36,12 @@ class Input {
   // Sources: the on-screen joystick, the keyboard, a gamepad stick, the driver.
   enum class Source { Joystick = 0, Keyboard = 1, Gamepad = 2, Driver = 3, Count = 4 };
   static void setAxis(std::string_view axis, Source src, float value);
+  // One source's own contribution to an axis (the UI reads the gamepad stick for focus moves).
+  static float getAxisSource(std::string_view axis, Source src);
+  // While a dialogue is up the player's own sources (keyboard, gamepad, on-screen joystick) stop
+  // feeding the axes; the driver's do not, so scripts stay in charge.
+  static void setPlayerAxesBlocked(bool blocked);
+  static bool playerAxesBlocked();
   // The text typed this frame (physical keyboard).
   static const std::string& inputString();
 

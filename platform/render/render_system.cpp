@@ -55,6 +55,12 @@ void RenderSystem::beginFrame() {
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) App::quit();
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncSize();
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) App::notifyLifecycle(AppEvent::FocusLost);
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) App::notifyLifecycle(AppEvent::FocusGained);
+    if (e.type == SDL_APP_WILLENTERBACKGROUND || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED))
+      App::notifyLifecycle(AppEvent::Paused);
+    if (e.type == SDL_APP_DIDENTERFOREGROUND || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED))
+      App::notifyLifecycle(AppEvent::Resumed);
     input_.handleEvent(e);
   }
   input_.endEvents(Time::unscaledDeltaTime());

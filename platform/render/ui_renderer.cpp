@@ -311,7 +311,8 @@ void UiRenderer::drawControlExtras(GameObject* obj, const Vec4& r, float alpha, 
     if (d->expanded) {
       for (int i = 0; i < int(d->options.size()); ++i) {
         Vec4 o = dropdownOptionRect(r, i);
-        rect(o, i == d->value() ? Color{0.30f, 0.06f, 0.05f, 0.95f * alpha} : Color{0.08f, 0.08f, 0.09f, 0.95f * alpha});
+        const int lit = d->highlightedOption >= 0 ? d->highlightedOption : d->value();
+        rect(o, i == lit ? Color{0.30f, 0.06f, 0.05f, 0.95f * alpha} : Color{0.08f, 0.08f, 0.09f, 0.95f * alpha});
         text(d->options[size_t(i)], {o.x + pad, o.y, o.z - pad * 2, o.w}, TextAnchor::MiddleLeft, px, false, face, ink);
       }
     }
@@ -362,17 +363,22 @@ int UiRenderer::draw(Renderer& rr, int width, int height) {
 
   for (const auto& item : list) {
     Graphic* g = item.graphic;
-    if (!g) continue;
+    if (!g) {
+      rect(item.rect, {0, 0, 0, item.alpha});   // a veil: dialogue dimming or the scene fade
+      continue;
+    }
     GameObject* obj = g->gameObject();
     Color c = g->color;
     c.a *= item.alpha;
     // A control tints the graphic on its own object by state.
     if (auto* sel = obj->getComponent<Selectable>()) {
-      Color state = !sel->isInteractable() ? sel->disabledColor : sel->pressed() ? sel->pressedColor : sel->normalColor;
+      Color state = !sel->isInteractable() ? sel->disabledColor
+                    : sel->pressed()       ? sel->pressedColor
+                    : sel->highlighted()   ? sel->highlightedColor
+                                           : sel->normalColor;
       c = mulColor(c, state);
     }
-    float cs = 1.0f;
-    if (auto* canvas = obj->getComponentInParent<Canvas>()) cs = canvas->scaleFactor();
+    const float cs = item.scale;
     if (auto* t = dynamic_cast<Text*>(g)) {
       static const std::string noFace;
       const std::string& file = t->font && !t->font->file.empty() ? fontFile(t->font->file) : noFace;
@@ -388,6 +394,16 @@ int UiRenderer::draw(Renderer& rr, int width, int height) {
       quad({r.x, r.y}, {r.x + r.z, r.y + r.w}, {0, 0}, {1, 1}, c, surface ? 2.0f : 0.0f);
     }
     drawControlExtras(obj, item.rect, item.alpha, cs, rr);
+    // The keyboard and gamepad focus: an ember frame around the control.
+    if (auto* sel = obj->getComponent<Selectable>(); sel && sel->highlighted() && dynamic_cast<Image*>(g)) {
+      const Vec4& r = item.rect;
+      const float t = std::max(2.0f, 6.0f * cs);
+      const Color ember{1.0f, 0.55f, 0.2f, item.alpha};
+      rect({r.x - t, r.y - t, r.z + 2 * t, t}, ember);
+      rect({r.x - t, r.y + r.w, r.z + 2 * t, t}, ember);
+      rect({r.x - t, r.y, t, r.w}, ember);
+      rect({r.x + r.z, r.y, t, r.w}, ember);
+    }
   }
   flush();
   glBindVertexArray(0);

@@ -163,7 +163,10 @@ int runMain(int argc, char** argv) {
   runStartupHooks();
   const int rc = o.validate ? runValidation() : play(o, headless, driver);
   // Validation wakes every scene but plays none: what their start-up wrote is not kept.
-  if (!o.validate) Prefs::save();
+  if (!o.validate) {
+    App::notifyLifecycle(AppEvent::Quitting);
+    Prefs::save();
+  }
   world.shutdown();
   return rc;
 }

@@ -276,9 +276,26 @@ class LookStep : public DriverStep {
   Vec2 pos_{0, 0};
 };
 
+// One readable line for whoever watches a scripted run: game time, the scene, the text.
+class SayStep : public DriverStep {
+ public:
+  explicit SayStep(std::string text) : text_(std::move(text)) {}
+  StepStatus tick(std::string&) override {
+    std::printf("[%6.1f s] %-16s %s\n", double(Time::unscaledTime()), SceneManager::activeSceneName().c_str(), text_.c_str());
+    std::fflush(stdout);
+    return StepStatus::Done;
+  }
+ private:
+  std::string text_;
+};
+
 }  // namespace
 
 void addStepVerbs(DriverVerbTable& table) {
+  table.emplace("say", [](const Json& s, std::string& e) -> std::unique_ptr<DriverStep> {
+    if (!s["say"].is_string()) { e = "\"say\" needs a text"; return nullptr; }
+    return std::make_unique<SayStep>(s["say"].get<std::string>());
+  });
   table.emplace("wait", [](const Json& s, std::string& e) -> std::unique_ptr<DriverStep> {
     double v;
     if (!number(s, "wait", v, e)) return nullptr;

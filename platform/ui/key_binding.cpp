@@ -3,6 +3,8 @@
 #include "platform/core/registry.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui.h"
+#include "platform/core/world.h"
+#include "platform/ui/ui_system.h"
 
 namespace bz {
 
@@ -14,7 +16,8 @@ void KeyBinding::Update() {
     down |= Input::getKeyDown(k);
     up |= Input::getKeyUp(k);
   }
-  if (down && !held_ && button->isInteractable()) {
+  // Behind a dialogue a key is not heard, as a finger there would not be.
+  if (down && !held_ && button->isInteractable() && (!World::get().system<UiSystem>() || World::get().system<UiSystem>()->acceptsInput(gameObject()))) {
     held_ = true;
     button->pressed_ = true;
     button->onDown.invoke();

@@ -4,7 +4,11 @@
 #include <cmath>
 
 #include "platform/app/app.h"
+#include "platform/app/files.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/data/field_json.h"
+#include "platform/data/load_context.h"
 #include "platform/ui/ui_system.h"
 
 namespace bz {
@@ -122,11 +126,65 @@ void InputField::submit() {
   onEndEdit.invoke(text);
 }
 
+// ---- pictures and faces by name ------------------------------------------------------------------
+// assets/sprites/NAME.json: {"texture": "roundrect", "width": 64, "height": 64, "tint": [r, g, b, a]}
+// assets/fonts/NAME.json: {"file": "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"} (or a path
+// under assets/).
+namespace {
+bool readAssetJson(const char* folder, std::string_view name, Json& out) {
+  std::string text;
+  if (!readFile(assetPath(std::string(folder) + "/" + std::string(name) + ".json"), text)) return false;
+  out = Json::parse(text, nullptr, false);
+  if (!out.is_object()) {
+    logError(std::string(folder) + "/" + std::string(name) + ".json is not a JSON object");
+    return false;
+  }
+  return true;
+}
+struct UiAssetProviders {
+  UiAssetProviders() {
+    Assets::setProvider<Sprite>([](std::string_view name) -> std::unique_ptr<Sprite> {
+      Json j;
+      if (!readAssetJson("sprites", name, j)) return nullptr;
+      auto s = std::make_unique<Sprite>();
+      s->texture = j.value("texture", std::string());
+      s->width = j.value("width", 64);
+      s->height = j.value("height", 64);
+      if (j.contains("tint")) {
+        LoadContext ctx;
+        ctx.file = "sprites/" + std::string(name) + ".json";
+        Codec<Color>::read(j["tint"], s->tint, ctx);
+      }
+      return s;
+    });
+    Assets::setProvider<Font>([](std::string_view name) -> std::unique_ptr<Font> {
+      Json j;
+      if (!readAssetJson("fonts", name, j) || !j["file"].is_string()) return nullptr;
+      auto f = std::make_unique<Font>();
+      f->file = j["file"].get<std::string>();
+      return f;
+    });
+  }
+} uiAssetProviders;
+}  // namespace
+
 // ---- registration ------------------------------------------------------------------------------
 BZ_RECORD(OpBinding) {
   t.field("target", &OpBinding::target);
   t.field("call", &OpBinding::call);
   t.field("arg", &OpBinding::arg);
+  // A binding must reach an operation on its target; one that hands a scene name to a loading
+  // screen must name a scene of the build list.
+  t.check([](const OpBinding& b, LoadContext& ctx) {
+    if (!b.target) return;   // a dangling target was reported when it was read
+    const OpInfo* op = findOperation(b.target, b.call);
+    if (!op) {
+      ctx.fault("no operation \"" + b.call + "\" on " + b.target->path());
+      return;
+    }
+    if (op->sceneNameArg)
+      if (const auto* name = std::get_if<std::string>(&b.arg); name && !name->empty()) ctx.checkSceneName(*name);
+  });
 }
 BZ_ENUM(ScaleMode, {{"ConstantPixelSize", ScaleMode::ConstantPixelSize}, {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize}});
 BZ_ENUM(TextAnchor, {{"UpperLeft", TextAnchor::UpperLeft}, {"UpperCenter", TextAnchor::UpperCenter}, {"UpperRight", TextAnchor::UpperRight},
@@ -185,6 +243,7 @@ BZ_COMPONENT(Selectable) {
   t.field("normalColor", &Selectable::normalColor);
   t.field("pressedColor", &Selectable::pressedColor);
   t.field("disabledColor", &Selectable::disabledColor);
+  t.field("highlightedColor", &Selectable::highlightedColor);
 }
 BZ_COMPONENT(Button) {
   t.base<Selectable>();

@@ -1,11 +1,15 @@
 #include "platform/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "platform/app/app.h"
 #include "platform/core/time.h"
 #include "platform/data/field_json.h"
 #include "platform/input/input.h"
+#include "platform/ui/focus_scope.h"
+#include "platform/ui/modal_panel.h"
 #include "platform/ui/ui.h"
 
 namespace bz {
@@ -42,6 +46,22 @@ const char* kindOf(GameObject* o) {
   return "rect";
 }
 
+bool inside(const GameObject* o, const GameObject* root) {
+  for (const Transform* t = o ? &o->transform() : nullptr; t; t = t->parent())
+    if (t->gameObject() == root) return true;
+  return false;
+}
+
+// Sorting order of the root canvas an object is drawn on.
+int rootSortingOrder(const GameObject* o) {
+  int order = 0;
+  for (const Transform* t = o ? &o->transform() : nullptr; t; t = t->parent())
+    if (auto* c = t->gameObject()->getComponent<Canvas>()) order = c->sortingOrder;
+  return order;
+}
+
+Vec4 gPlatformInsets{-1, -1, -1, -1};
+
 Vec4 childRect(const RectTransform& rt, const Vec4& parent, float scale) {
   const float ax0 = parent.x + parent.z * rt.anchorMin.x, ax1 = parent.x + parent.z * rt.anchorMax.x;
   const float ay0 = parent.y + parent.w * rt.anchorMin.y, ay1 = parent.y + parent.w * rt.anchorMax.y;
@@ -57,8 +77,20 @@ BZ_SYSTEM(UiSystem);
 
 void UiSystem::collect(GameObject* obj, Vec4 parentRect, float scale, float alpha, bool blocks, bool visible) {
   Vec4 rect = parentRect;
+  auto* modal = obj->getComponent<ModalPanel>();
   if (auto* rt = obj->getComponent<RectTransform>()) {
     rect = childRect(*rt, parentRect, scale);
+    if (modal) {
+      // A dialogue larger than the safe part of the screen is drawn smaller, and kept on it.
+      const Vec4 safe = safeRect();
+      if (rect.z > safe.z || rect.w > safe.w) {
+        const float k = std::min(safe.z / std::max(rect.z, 1.0f), safe.w / std::max(rect.w, 1.0f));
+        scale *= k;
+        rect = childRect(*rt, parentRect, scale);
+      }
+      rect.x = std::clamp(rect.x, safe.x, std::max(safe.x, safe.x + safe.z - rect.z));
+      rect.y = std::clamp(rect.y, safe.y, std::max(safe.y, safe.y + safe.w - rect.w));
+    }
     rt->rect_ = rect;
   }
   if (auto* g = obj->getComponent<CanvasGroup>()) {
@@ -67,9 +99,11 @@ void UiSystem::collect(GameObject* obj, Vec4 parentRect, float scale, float alph
   }
   const bool shown = visible && obj->activeInHierarchy();
   if (shown) {
+    if (modal && modal == drawnModal_ && modal->dim)
+      draw_.push_back({nullptr, {0, 0, float(App::screenWidth()), float(App::screenHeight())}, std::clamp(modal->dimAlpha, 0.0f, 1.0f), scale});
     for (auto& c : obj->components())
       if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && gr->enabled())
-        draw_.push_back({gr, rect, alpha * (blocks ? 1.0f : 1.0f)});
+        draw_.push_back({gr, rect, alpha, scale});
   }
   // Hidden subtrees are laid out too (the dump and tests read their rects) but not drawn.
   for (Transform* ch : obj->transform().children()) collect(ch->gameObject(), rect, scale, alpha, blocks, shown);
@@ -88,7 +122,9 @@ void UiSystem::layout() {
     if (!nested) canvases.push_back(c);
   }
   std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  const Vec4 screen{0, 0, float(App::screenWidth()), float(App::screenHeight())};
+  // Controls are laid out inside the safe area; only the veils cover the whole screen.
+  const Vec4 screen = safeRect();
+  drawnModal_ = topModal();
   for (Canvas* c : canvases) {
     GameObject* o = c->gameObject();
     if (auto* rt = o->getComponent<RectTransform>()) rt->rect_ = screen;
@@ -99,9 +135,10 @@ void UiSystem::layout() {
     if (auto* g = o->getComponent<CanvasGroup>()) { alpha = g->alpha; blocks = g->blocksRaycasts; }
     if (shown)
       for (auto& comp : o->components())
-        if (auto* gr = dynamic_cast<Graphic*>(comp.get()); gr && gr->enabled()) draw_.push_back({gr, screen, alpha});
+        if (auto* gr = dynamic_cast<Graphic*>(comp.get()); gr && gr->enabled()) draw_.push_back({gr, screen, alpha, scale});
     for (Transform* ch : o->transform().children()) collect(ch->gameObject(), screen, scale, alpha, blocks, shown);
   }
+  if (fade_ > 0.0f) draw_.push_back({nullptr, {0, 0, float(App::screenWidth()), float(App::screenHeight())}, fade_, 1.0f});
 }
 
 void UiSystem::ensureLayout() {
@@ -127,7 +164,8 @@ Graphic* UiSystem::hitTest(Vec2 p) {
   ensureLayout();
   for (auto it = draw_.rbegin(); it != draw_.rend(); ++it) {
     Graphic* g = it->graphic;
-    if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
+    if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
+    if (!acceptsInput(g->gameObject())) continue;
     if (!groupsBlock(g->gameObject())) continue;
     if (contains(it->rect, p)) return g;
   }
@@ -142,6 +180,7 @@ GameObject* UiSystem::handlerFor(Graphic* hit) const {
 
 std::string UiSystem::tapBlocker(GameObject* control) {
   if (!control->activeInHierarchy()) return "is hidden";
+  if (!acceptsInput(control)) return "is behind the dialogue \"" + topModal()->gameObject()->path() + "\"";
   if (auto* s = control->getComponent<Selectable>(); s && !s->isInteractable()) return "is not interactable";
   if (!groupsBlock(control)) return "does not take touches (its group lets them through)";
   ensureLayout();
@@ -167,6 +206,7 @@ void UiSystem::pointerDown(int id, Vec2 pos) {
   // An open drop-down takes the touch first: its options hang below it.
   for (Dropdown* d : World::get().findObjectsOfType<Dropdown>()) {
     if (!d->expanded) continue;
+    if (!acceptsInput(d->gameObject())) { d->expanded = false; continue; }
     const Vec4 r = d->gameObject()->getComponent<RectTransform>() ? d->gameObject()->getComponent<RectTransform>()->rect_ : Vec4{};
     for (size_t i = 0; i < d->options.size(); ++i) {
       const Vec4 opt{r.x, r.y - r.w * float(i + 1), r.z, r.w};
@@ -257,11 +297,22 @@ void UiSystem::objectsFreed() {
                                  }),
                   pointers_.end());
   if (focused_ && focused_->gameObject()->isDestroyed()) focused_ = nullptr;
+  if (focusSel_ && focusSel_->gameObject()->isDestroyed()) focusSel_ = nullptr;
+  if (confirmTarget_ && confirmTarget_->gameObject()->isDestroyed()) confirmTarget_ = nullptr;
+  if (focusRoot_ && focusRoot_->isDestroyed()) focusRoot_ = nullptr;
+  modals_.erase(std::remove_if(modals_.begin(), modals_.end(), [](ModalPanel* m) { return m->gameObject()->isDestroyed(); }), modals_.end());
+  scopes_.erase(std::remove_if(scopes_.begin(), scopes_.end(), [](FocusScope* f) { return f->gameObject()->isDestroyed(); }), scopes_.end());
+  drawnModal_ = nullptr;
   draw_.clear();
   laidOutFrame_ = -1;
 }
 
 void UiSystem::beginFrame() {
+  if (fade_ > 0.0f) {
+    const float seconds = Settings::getFloat("ui.fadeSeconds", 0.35f);
+    fade_ = seconds > 0.0f ? std::max(0.0f, fade_ - Time::unscaledDeltaTime() / seconds) : 0.0f;
+  }
+  Input::setPlayerAxesBlocked(topModal() != nullptr);
   layout();
   for (int i = 0; i < Input::touchCount(); ++i) {
     const Touch& t = Input::getTouch(i);
@@ -275,6 +326,248 @@ void UiSystem::beginFrame() {
         break;
       default: break;
     }
+  }
+  keys();
+}
+
+// ---- dialogues, focus, back key -------------------------------------------------------------------
+
+void UiSystem::modalShown(ModalPanel* m) {
+  // One dialogue at a time: the newest replaces whatever was up.
+  std::vector<ModalPanel*> others = modals_;
+  for (ModalPanel* o : others)
+    if (o != m && !inside(m->gameObject(), o->gameObject()) && o->gameObject()->activeSelf()) o->gameObject()->setActive(false);
+  modals_.erase(std::remove(modals_.begin(), modals_.end(), m), modals_.end());
+  modals_.push_back(m);
+  laidOutFrame_ = -1;
+}
+
+void UiSystem::modalHidden(ModalPanel* m) {
+  modals_.erase(std::remove(modals_.begin(), modals_.end(), m), modals_.end());
+  laidOutFrame_ = -1;
+}
+
+void UiSystem::scopeShown(FocusScope* f) {
+  scopes_.erase(std::remove(scopes_.begin(), scopes_.end(), f), scopes_.end());
+  scopes_.push_back(f);
+}
+
+void UiSystem::scopeHidden(FocusScope* f) { scopes_.erase(std::remove(scopes_.begin(), scopes_.end(), f), scopes_.end()); }
+
+ModalPanel* UiSystem::topModal() const {
+  for (auto it = modals_.rbegin(); it != modals_.rend(); ++it)
+    if ((*it)->isActiveAndEnabled()) return *it;
+  return nullptr;
+}
+
+FocusScope* UiSystem::topScope() const {
+  for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it)
+    if ((*it)->isActiveAndEnabled()) return *it;
+  return nullptr;
+}
+
+bool UiSystem::acceptsInput(const GameObject* o) const {
+  const ModalPanel* m = topModal();
+  if (!m || !o) return true;
+  if (inside(o, m->gameObject())) return true;
+  return rootSortingOrder(o) > rootSortingOrder(m->gameObject());
+}
+
+void UiSystem::setFocusedControl(Selectable* s) {
+  if (focusSel_ == s) return;
+  if (focusSel_) focusSel_->highlighted_ = false;
+  focusSel_ = s;
+  if (s) s->highlighted_ = true;
+}
+
+Vec4 UiSystem::safeRect() {
+  Vec4 in = gPlatformInsets;
+  if (in.x < 0) {
+    in = {0, 0, 0, 0};
+    const std::string spec = Settings::get("ui.safeArea");
+    float v[4];
+    if (!spec.empty() && std::sscanf(spec.c_str(), "%f,%f,%f,%f", &v[0], &v[1], &v[2], &v[3]) == 4)
+      in = {std::max(0.0f, v[0]), std::max(0.0f, v[1]), std::max(0.0f, v[2]), std::max(0.0f, v[3])};
+  }
+  const float w = float(App::screenWidth()), h = float(App::screenHeight());
+  const float l = std::min(in.x, w * 0.25f), t = std::min(in.y, h * 0.25f), r = std::min(in.z, w * 0.25f), b = std::min(in.w, h * 0.25f);
+  return {l, b, std::max(1.0f, w - l - r), std::max(1.0f, h - t - b)};
+}
+
+void UiSystem::setPlatformSafeAreaInsets(Vec4 insets) { gPlatformInsets = insets; }
+
+void UiSystem::sceneLoaded(Scene&) {
+  // Every new scene fades in from black rather than cutting in.
+  fade_ = Settings::getFloat("ui.fadeSeconds", 0.35f) > 0.0f ? 1.0f : 0.0f;
+  setFocusedControl(nullptr);
+  focusRoot_ = nullptr;
+  confirmTarget_ = nullptr;
+  confirmKey_.clear();
+}
+
+bool UiSystem::focusable(const Selectable* s) const {
+  if (!s || !s->isActiveAndEnabled() || !s->gameObject()->activeInHierarchy() || !s->isInteractable()) return false;
+  if (!focusRoot_ || !inside(s->gameObject(), focusRoot_)) return false;
+  auto* rt = s->gameObject()->getComponent<RectTransform>();
+  return rt && rt->rect_.z > 0 && rt->rect_.w > 0;
+}
+
+Selectable* UiSystem::firstFocus(Selectable* preferred) const {
+  if (focusable(preferred)) return preferred;
+  Selectable* best = nullptr;
+  Vec2 bestC{0, 0};
+  for (Selectable* s : focusRoot_->getComponentsInChildren<Selectable>()) {
+    if (!focusable(s)) continue;
+    const Vec2 c = s->gameObject()->getComponent<RectTransform>()->screenCenter();
+    // Reading order: the highest row first, then from the left.
+    if (!best || c.y > bestC.y + 1.0f || (std::fabs(c.y - bestC.y) <= 1.0f && c.x < bestC.x)) {
+      best = s;
+      bestC = c;
+    }
+  }
+  return best;
+}
+
+void UiSystem::moveFocus(Vec2 dir) {
+  if (!focusSel_) {
+    setFocusedControl(firstFocus(nullptr));
+    return;
+  }
+  const Vec2 from = focusSel_->gameObject()->getComponent<RectTransform>()->screenCenter();
+  Selectable* best = nullptr;
+  float bestScore = 0;
+  for (Selectable* s : focusRoot_->getComponentsInChildren<Selectable>()) {
+    if (s == focusSel_ || !focusable(s)) continue;
+    const Vec2 v = s->gameObject()->getComponent<RectTransform>()->screenCenter() - from;
+    const float along = v.x * dir.x + v.y * dir.y;
+    if (along <= 1.0f) continue;
+    const float across = std::fabs(v.x * dir.y - v.y * dir.x);
+    const float score = along + 2.0f * across;
+    if (!best || score < bestScore) {
+      best = s;
+      bestScore = score;
+    }
+  }
+  if (best) setFocusedControl(best);
+}
+
+// Presses a button as a finger would; false when there was none to press.
+static bool pressButton(Button* b) {
+  if (!b || !b->isActiveAndEnabled() || !b->gameObject()->activeInHierarchy() || !b->isInteractable()) return false;
+  b->onDown.invoke();
+  b->onUp.invoke();
+  b->onClick.invoke();
+  return true;
+}
+
+bool UiSystem::back(ModalPanel* m, FocusScope* s) {
+  for (Dropdown* d : World::get().findObjectsOfType<Dropdown>())
+    if (d->expanded) {
+      d->expanded = false;
+      d->highlightedOption = -1;
+      return true;
+    }
+  if (m) {
+    if (pressButton(m->cancelButton)) return true;
+    if (m->closeOnBack) {
+      m->gameObject()->setActive(false);
+      return true;
+    }
+    return false;
+  }
+  return s && pressButton(s->backButton);
+}
+
+void UiSystem::keys() {
+  ModalPanel* m = topModal();
+  FocusScope* s = m ? nullptr : topScope();
+  const bool navigating = m || (s && s->navigate);
+  GameObject* root = m ? m->gameObject() : s ? s->gameObject() : nullptr;
+  if (root != focusRoot_) {
+    focusRoot_ = root;
+    confirmTarget_ = nullptr;
+    confirmKey_.clear();
+    Selectable* preferred = m ? m->firstSelected : s ? s->firstSelected : nullptr;
+    setFocusedControl(navigating ? firstFocus(preferred) : nullptr);
+  } else if (navigating && !focusable(focusSel_)) {
+    setFocusedControl(firstFocus(m ? m->firstSelected : s ? s->firstSelected : nullptr));
+  } else if (!navigating) {
+    setFocusedControl(nullptr);
+  }
+
+  // The phone's back key: Escape, the gamepad's Back, and B wherever the focus is shown (in
+  // play B belongs to a context button).
+  const bool backKey = Input::getKeyDown("escape") || Input::getKeyDown("gamepad_back") ||
+                       (navigating && Input::getKeyDown("gamepad_b"));
+  if (backKey && back(m, s)) return;
+
+  // The confirm key presses on release, like a finger lifting.
+  if (confirmTarget_ && Input::getKeyUp(confirmKey_)) {
+    Selectable* t = confirmTarget_;
+    confirmTarget_ = nullptr;
+    confirmKey_.clear();
+    t->pressed_ = false;
+    if (auto* b = dynamic_cast<Button*>(t)) {
+      b->onUp.invoke();
+      if (b->isInteractable() && b->gameObject()->activeInHierarchy()) b->onClick.invoke();
+    }
+    return;
+  }
+  if (!navigating) return;
+
+  const Vec2 stick{Input::getAxisSource("Horizontal", Input::Source::Gamepad), Input::getAxisSource("Vertical", Input::Source::Gamepad)};
+  auto stickEdge = [&](float now, float before, float sign) { return now * sign > 0.5f && before * sign <= 0.5f; };
+  Vec2 dir{0, 0};
+  auto anyDown = [](std::initializer_list<const char*> ks) {
+    for (const char* k : ks)
+      if (Input::getKeyDown(k)) return true;
+    return false;
+  };
+  if (anyDown({"up", "w", "gamepad_up"}) || stickEdge(stick.y, stick_.y, 1)) dir = {0, 1};
+  else if (anyDown({"down", "s", "gamepad_down"}) || stickEdge(stick.y, stick_.y, -1)) dir = {0, -1};
+  else if (anyDown({"left", "a", "gamepad_left"}) || stickEdge(stick.x, stick_.x, -1)) dir = {-1, 0};
+  else if (anyDown({"right", "d", "gamepad_right"}) || stickEdge(stick.x, stick_.x, 1)) dir = {1, 0};
+  stick_ = stick;
+
+  Dropdown* open = focusSel_ ? dynamic_cast<Dropdown*>(focusSel_) : nullptr;
+  if (open && !open->expanded) open = nullptr;
+  const char* confirm = nullptr;
+  for (const char* k : {"return", "space", "gamepad_a"})
+    if (Input::getKeyDown(k)) confirm = k;
+
+  if (open) {
+    // An open drop-down: up and down walk its options, confirm picks one.
+    const int n = int(open->options.size());
+    if (open->highlightedOption < 0) open->highlightedOption = open->value();
+    if (dir.y != 0 && n > 0) open->highlightedOption = std::clamp(open->highlightedOption - int(dir.y), 0, n - 1);
+    if (confirm) {
+      open->expanded = false;
+      open->setValue(open->highlightedOption);
+      open->highlightedOption = -1;
+    }
+    return;
+  }
+  if (auto* slider = focusSel_ ? dynamic_cast<Slider*>(focusSel_) : nullptr; slider && dir.x != 0) {
+    slider->setValue(slider->value() + dir.x * (slider->maxValue - slider->minValue) * 0.1f);
+    return;
+  }
+  if (dir.x != 0 || dir.y != 0) {
+    moveFocus(dir);
+    return;
+  }
+  if (!confirm || !focusSel_) return;
+  if (auto* b = dynamic_cast<Button*>(focusSel_)) {
+    confirmTarget_ = b;
+    confirmKey_ = confirm;
+    b->pressed_ = true;
+    b->onDown.invoke();
+  } else if (auto* t = dynamic_cast<Toggle*>(focusSel_)) {
+    t->setIsOn(!t->isOn);
+  } else if (auto* d = dynamic_cast<Dropdown*>(focusSel_)) {
+    d->expanded = true;
+    d->highlightedOption = d->value();
+  } else if (auto* f = dynamic_cast<InputField*>(focusSel_)) {
+    focus(f);
   }
 }
 
@@ -290,6 +583,7 @@ nlohmann::json UiSystem::dump() {
     j["visible"] = o->activeInHierarchy() && (!g || g->effectiveColor().a > 0.001f);
     const auto* s = o->getComponent<Selectable>();
     j["interactable"] = s ? s->isInteractable() : false;
+    if (s) j["focused"] = s->highlighted();
     if (auto* t = o->getComponent<Text>()) j["text"] = t->text;
     else if (auto* f = o->getComponent<InputField>()) j["text"] = f->text;
     else j["text"] = nullptr;

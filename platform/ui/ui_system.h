@@ -10,22 +10,29 @@
 
 namespace bz {
 
+class Button;
 class Canvas;
+class FocusScope;
 class Graphic;
+class ModalPanel;
 class RectTransform;
 class Selectable;
 
 // Lays out every canvas, hit-tests pointers against the visible controls in draw order and
-// dispatches pointer events. Runs headless as well as windowed.
+// dispatches pointer events. Runs headless as well as windowed. It also keeps dialogues modal,
+// moves the keyboard and gamepad focus, answers the back key and fades each new scene in.
 class UiSystem : public EngineSystem {
  public:
   const char* systemName() const override { return "ui"; }
   SystemOrder order() const override { return SystemOrder::Ui; }
-  void beginFrame() override;   // layout + pointer dispatch from Input's touches
+  void beginFrame() override;   // layout + pointer dispatch from Input's touches, then keys
   void objectsFreed() override;
+  void sceneLoaded(Scene&) override;
 
-  // Draw list of this frame: visible graphics, back to front.
-  struct DrawItem { Graphic* graphic; Vec4 rect; float alpha; };
+  // Draw list of this frame, back to front. An item without a graphic is a black veil over
+  // everything before it (a dialogue's dimming, the scene fade); `scale` is screen pixels per
+  // canvas unit for the item (panels squeezed onto a small screen draw smaller).
+  struct DrawItem { Graphic* graphic; Vec4 rect; float alpha; float scale; };
   const std::vector<DrawItem>& drawList();
   void layout();
   void ensureLayout();   // lays out unless this frame already did
@@ -40,6 +47,27 @@ class UiSystem : public EngineSystem {
   // Every canvas from its Awake until it is destroyed, in that order.
   LiveList<Canvas>& canvases() { return canvases_; }
 
+  // Dialogues (ModalPanel) and focus scopes report themselves as they are shown and hidden.
+  void modalShown(ModalPanel* m);
+  void modalHidden(ModalPanel* m);
+  void scopeShown(FocusScope* s);
+  void scopeHidden(FocusScope* s);
+  ModalPanel* topModal() const;
+  // False for a control or key binding behind the dialogue that is up (canvases sorted above
+  // the dialogue's, such as the ad overlays, still take input).
+  bool acceptsInput(const GameObject* o) const;
+  // The control the keyboard and gamepad act on (highlighted), or nullptr.
+  Selectable* focusedControl() const { return focusSel_; }
+  void setFocusedControl(Selectable* s);
+
+  // The part of the screen clear of notches and rounded corners, in pixels (x, y, w, h).
+  // Insets come from the platform where it reports them, else the setting
+  // ui.safeArea=LEFT,TOP,RIGHT,BOTTOM (pixels).
+  static Vec4 safeRect();
+  static void setPlatformSafeAreaInsets(Vec4 leftTopRightBottom);
+  // Black over the picture while a new scene fades in: 1 right after a load, 0 once done.
+  float fadeAlpha() const { return fade_; }
+
  private:
   struct Pointer { int id; bool down; GameObject* pressTarget; GameObject* dragTarget; Vec2 pressPos; Vec2 lastPos; };
   void collect(GameObject* obj, Vec4 parentRect, float scale, float alpha, bool blocks, bool visible);
@@ -53,6 +81,23 @@ class UiSystem : public EngineSystem {
   void pointerMove(int id, Vec2 pos, Vec2 delta);
   void pointerUp(int id, Vec2 pos);
   GameObject* handlerFor(Graphic* hit) const;
+
+  // Keyboard and gamepad.
+  void keys();
+  bool back(ModalPanel* m, FocusScope* s);
+  void moveFocus(Vec2 dir);
+  bool focusable(const Selectable* s) const;
+  Selectable* firstFocus(Selectable* preferred) const;
+  FocusScope* topScope() const;
+  std::vector<ModalPanel*> modals_;
+  std::vector<FocusScope*> scopes_;
+  GameObject* focusRoot_ = nullptr;
+  Selectable* focusSel_ = nullptr;
+  std::string confirmKey_;          // the key that pressed the focused control, until released
+  Selectable* confirmTarget_ = nullptr;
+  Vec2 stick_{0, 0};
+  float fade_ = 0.0f;
+  ModalPanel* drawnModal_ = nullptr;
 };
 
 }  // namespace bz

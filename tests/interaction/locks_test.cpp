@@ -232,8 +232,8 @@ TEST_F(LocksTest, FinalDoorClosesTheRecordSetsTheKeyAndLeaves) {
     EXPECT_FALSE(f);
   frames(55);
   EXPECT_FALSE(SceneManager::loadPending());
-  frames(10);   // a second after the press the ending scene is asked for
-  EXPECT_TRUE(SceneManager::loadPending());
+  frames(10);   // a second after the press the ending scene is asked for (headless, it is in by now)
+  EXPECT_TRUE(SceneManager::loadPending() || SceneManager::activeSceneName() == "modeling_house");
 }
 
 TEST_F(LocksTest, DoorButtonSwingsADoorOnceThoughPressedTwice) {

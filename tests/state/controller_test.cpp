@@ -7,6 +7,7 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui.h"
+#include "state/FakeLoadingScript.h"
 #include "state/GameTutorial.h"
 #include "state/PrefKeys.h"
 #include "state_fixture.h"
@@ -312,7 +313,7 @@ TEST_F(ControllerTest, PauseFreezesAndEverySecondResumeIsPacedForAnInterstitial)
   EXPECT_EQ(shownOn[3], 1);
 }
 
-TEST_F(ControllerTest, NavigationButtonsRestoreTimeAndLoadTheirScenes) {
+TEST_F(ControllerTest, NavigationButtonsRestoreTimeAndLoadThroughTheProgressScreen) {
   GameController* c = start(1);
   Time::setTimeScale(0.0f);
   AudioSource::setPaused(true);
@@ -320,34 +321,31 @@ TEST_F(ControllerTest, NavigationButtonsRestoreTimeAndLoadTheirScenes) {
   EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
   EXPECT_FALSE(AudioSource::paused());
   EXPECT_TRUE(shown("Canvas/Loading"));
-  EXPECT_TRUE(SceneManager::loadPending());
-  frames(2);
+  EXPECT_EQ(FakeLoadingScript::sceneNameToLoad, "Levels");
+  // The screen fills for its 0.5 s, then the active scene is loaded again (its copy of the
+  // screen starts hidden).
+  frames(20);
+  EXPECT_TRUE(shown("Canvas/Loading"));
+  EXPECT_TRUE(untilLoaded([] { return !shown("Canvas/Loading"); }));
   EXPECT_EQ(SceneManager::activeSceneName(), "Levels");
 
-  c = start(1);
-  c->NextLevel();
-  EXPECT_EQ(session().CurrentLevel, 2);
-  // The next scene of the fixture is not in its build list: refused and logged.
-  EXPECT_TRUE(Log::contains("[error] scene \"GamePlay\" is not in the build list"));
-  c->MainMenu();
-  EXPECT_TRUE(Log::contains("[error] scene \"MainMenu\" is not in the build list"));
+  struct Case { void (GameController::*button)(); const char* scene; int level; };
+  for (const Case& k : {Case{&GameController::NextLevel, "GamePlay", 2}, Case{&GameController::MainMenu, "MainMenu", 1}}) {
+    c = start(1);
+    (c->*k.button)();
+    EXPECT_TRUE(shown("Canvas/Loading")) << k.scene;
+    EXPECT_EQ(FakeLoadingScript::sceneNameToLoad, k.scene);
+    EXPECT_EQ(session().CurrentLevel, k.level) << k.scene;
+    EXPECT_FALSE(SceneManager::loadPending()) << "nothing loads before the bar is full";
+  }
 }
 
-// A loading screen that takes the scene name, as the fake progress screen does.
-class NameTakingScreen : public Component {
- public:
-  std::string taken;
-  void SetSceneNameToLoad(std::string name) { taken = std::move(name); }
-};
-BZ_COMPONENT(NameTakingScreen) { t.op("SetSceneNameToLoad", &NameTakingScreen::SetSceneNameToLoad); }
-
-TEST_F(ControllerTest, ALoadingScreenThatTakesTheSceneNameDoesTheLoad) {
+TEST_F(ControllerTest, WithoutALoadingScreenTheSceneStillLoads) {
   GameController* c = start(1);
-  auto* screen = obj("Canvas/Loading")->addComponent<NameTakingScreen>();
-  c->MainMenu();
-  EXPECT_EQ(screen->taken, "MainMenu");
-  EXPECT_TRUE(shown("Canvas/Loading"));
-  EXPECT_FALSE(SceneManager::loadPending());
+  c->loadingScreen = nullptr;
+  c->RetryLevel();
+  EXPECT_TRUE(Log::contains("no loading screen assigned; loading \"Levels\" directly"));
+  EXPECT_TRUE(SceneManager::loadPending());
 }
 
 TEST_F(ControllerTest, WatchAdClosesTheHealthOfferEvenWithoutAnAdManager) {

@@ -1,7 +1,9 @@
 #pragma once
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/app/app.h"
 #include "platform/app/files.h"
@@ -59,6 +61,16 @@ class StateTest : public WorldTest {
     for (const std::string& l : bz::Log::lines())
       if (l.find(needle) != std::string::npos) ++n;
     return n;
+  }
+
+  // Frames until `cond` holds, giving a background scene load the real time it needs (up to 5 s).
+  template <class F> static bool untilLoaded(F cond) {
+    for (int i = 0; i < 5000; ++i) {
+      frames(1);
+      if (cond()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
   }
 
   // 2024-01-01 00:00:00 UTC in ticks.
