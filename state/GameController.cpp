@@ -16,6 +16,7 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/core/registry.h"
+#include "platform/data/load_context.h"
 #include "platform/physics/character_controller.h"
 #include "platform/ui/ui.h"
 #include "state/Counnter.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/registry.h"
 #include "state/Scenes.h"
 
 namespace bz {
@@ -25,6 +26,7 @@ struct PlayerAttributes {
   bool Locked = false;                // computed from the record's Level
   int32_t LevelRequired = 0;
 };
+BZ_RECORD_TYPE(PlayerAttributes)
 
 // The player selection screen's controls.
 struct Selection_Elements {
@@ -38,6 +40,7 @@ struct Selection_Elements {
   bz::GameObject* NextBtn = nullptr;
   bz::GameObject* PrevBtn = nullptr;
 };
+BZ_RECORD_TYPE(Selection_Elements)
 
 // Pages through the player characters with their attribute bars and lock state, and starts the
 // game-play scene with the chosen one.

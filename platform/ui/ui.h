@@ -159,9 +159,12 @@ class Selectable : public Component {
   Color normalColor = Color::white();
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  Color highlightedColor{1.0f, 0.9f, 0.8f, 1};   // while the keyboard or gamepad focus is on it
   bool isInteractable() const;   // own flag and every enclosing group's
   bool pressed() const { return pressed_; }
+  bool highlighted() const { return highlighted_; }
   bool pressed_ = false;
+  bool highlighted_ = false;
 };
 
 class Button : public Selectable {
@@ -194,6 +197,7 @@ class Dropdown : public Selectable {
   int value() const { return value_; }
   void setValue(int v);   // clamps to the options, notifies when it changes
   bool expanded = false;
+  int highlightedOption = -1;   // the option the keyboard or gamepad is on while expanded
   OpEventInt onValueChanged;
   int value_ = 0;
 };
