@@ -69,6 +69,43 @@ TEST_F(LivesTest, FullLivesShowZeroAndRefreshTheStampEveryFrame) {
   EXPECT_EQ(Prefs::getString(PrefKeys::lastsavedate1), std::to_string(Counnter::pack(kNow + WallClock::kTicksPerSecond)));
 }
 
+TEST_F(LivesTest, WithFullLivesTheStoredStampIsRewrittenAtMostOnceASecondAndWhenTheAppStops) {
+  Prefs::setInt(PrefKeys::lives, 5);
+  stampAgo(100);
+  build();
+  frames(1);
+  const std::string first = std::to_string(Counnter::pack(kNow));
+  ASSERT_EQ(Prefs::getString(PrefKeys::lastsavedate1), first);
+  // Frames of a 60 Hz phone: the stamp moves on in memory, the store keeps its value.
+  int changes = 0;
+  std::string last = first;
+  for (int i = 1; i <= 150; ++i) {
+    WallClock::advance(1.0 / 60.0);
+    frames(1);
+    const std::string now = Prefs::getString(PrefKeys::lastsavedate1);
+    if (now != last) ++changes;
+    last = now;
+    EXPECT_LT(counter->timer, 0.05f) << "the counter measures from the newest stamp, frame " << i;
+  }
+  EXPECT_EQ(changes, 2) << "2.5 s of frames write the stamp twice";
+  // Focus loss, the app going to the background and quitting each write the newest stamp.
+  for (AppEvent e : {AppEvent::FocusLost, AppEvent::Paused, AppEvent::Quitting}) {
+    WallClock::advance(0.25);
+    frames(1);
+    App::notifyLifecycle(e);
+    const int64_t ticks = kNow + int64_t((150.0 / 60.0) * WallClock::kTicksPerSecond) +
+                          int64_t(0.25 * WallClock::kTicksPerSecond) * (e == AppEvent::FocusLost ? 1 : e == AppEvent::Paused ? 2 : 3);
+    EXPECT_NEAR(double(Counnter::unpack(Prefs::getString(PrefKeys::lastsavedate1))), double(ticks), 2e4) << int(e);
+  }
+  frames(1);
+  std::string file;
+  ASSERT_TRUE(readFile(Prefs::filePath(), file));
+  EXPECT_NE(file.find(Prefs::getString(PrefKeys::lastsavedate1)), std::string::npos) << "and the file holds it";
+  // An erased store forgets the stamp held in memory, as the store itself does.
+  Prefs::deleteAll();
+  EXPECT_GT(Counnter::secondsSinceStamp(PrefKeys::lastsavedate1), 1e9f);
+}
+
 TEST_F(LivesTest, AbsenceRefillsOneLifePerTenMinutesOrAllAfterFifty) {
   struct Case {
     int lives;
