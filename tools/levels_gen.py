@@ -121,7 +121,8 @@ def build(doc):
                 items.append({"Item": retarget(it["Item"], "Levels/Level1/", p + "/"), "SpawnPoint": spot})
         children.append(finish(lv["goal"]))
         children.append(tutorial(n, lv["briefing"]))
-        roots.append(node(f"Level{n}", children=children, position=[0, 0, 0]))
+        # Hidden until the controller shows the level it plays: nothing of the other nights wakes.
+        roots.append(node(f"Level{n}", children=children, active=False, position=[0, 0, 0]))
 
         if lv["goal"] is None:
             objectives = [{"FinishPoint": f"{p}/Finish", "Instruction": lv["instruction"]}]

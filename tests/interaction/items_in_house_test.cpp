@@ -86,6 +86,9 @@ namespace {
 // In steady play nothing in the level writes the save file or the preference store.
 TEST_F(ItemsInHouseTest, StandingInTheHouseWritesNoFiles) {
   GameManager::Instance().CurrentLevel = 1;
+  // No enemy in the house: a blow rightly saves the health it takes, and where Belzora walks
+  // depends on the random draws of everything the scene wakes.
+  GameManager::currentSelectedDifficultyLevel = DifficultyLevel::PRACTICE;
   ASSERT_TRUE(SceneManager::loadSceneImmediate("GamePlay"));
   frames(60);
   const std::string prefsFile = Prefs::filePath();
