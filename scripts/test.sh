@@ -29,6 +29,7 @@ echo "== tests"
 ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 600
 
 echo "== engine tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-BUILD_DIR=build-asan bash scripts/build.sh -DBELZORA_SANITIZE=ON -DBELZORA_PLATFORM_ONLY=ON -DBELZORA_BENCH=OFF
+# Without precompiled headers, so every engine source is shown to include what it uses.
+BUILD_DIR=build-asan bash scripts/build.sh -DBELZORA_SANITIZE=ON -DBELZORA_PLATFORM_ONLY=ON -DBELZORA_BENCH=OFF -DBELZORA_PCH=OFF
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$JOBS" --timeout 900

@@ -2,12 +2,12 @@
 
 #include <fstream>
 
-#include "platform/runner/driver.h"
+#include "../core/probes.h"
+#include "../core/world_fixture.h"
 #include "platform/core/registry.h"
+#include "platform/runner/driver.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_system.h"
-#include "probes.h"
-#include "world_fixture.h"
 
 using namespace bz;
 
