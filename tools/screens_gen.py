@@ -294,7 +294,7 @@ def gameplay_canvas():
     pause = card("PauseMenu", (1000, 1000), "Paused", stack("PauseMenu", [
         ("ResumeButton", "Resume", [bind(g, "GameController.ResumeGame"), show(f"{c}/PauseMenu", False)]),
         ("RetryButton", "Restart night", retry),
-        ("MenuButton", "Main menu", menu),
+        ("MenuButton", "Leave the night", [show(f"{c}/GameExit")]),
     ], top=-170, colors=[BUTTON, BUTTON_QUIET, BUTTON_QUIET]) + [
         # The reset erases everything: it sits apart at the bottom and asks first.
         button("ResetButton", "Erase progress", rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 50), (620, BUTTON_H)),
@@ -315,7 +315,7 @@ def gameplay_canvas():
     game_exit = dialogue(
         "GameExit", (1300, 700), "Leave this night?", "You will be back at the main menu.",
         button_row([("YesButton", "Leave", menu),
-                    ("NoButton", "Stay", [show(f"{c}/GameExit", False)])], width=460, gap=80, colors=[BUTTON, BUTTON_QUIET]),
+                    ("NoButton", "Stay", [show(f"{c}/PauseMenu")])], width=460, gap=80, colors=[BUTTON, BUTTON_QUIET]),
         cancel=f"{c}/GameExit/NoButton", first=f"{c}/GameExit/NoButton")
     health_offer = dialogue(
         "HealthOffer", (1300, 720), "Patch yourself up", "Watch a short video to heal a little.",
@@ -332,23 +332,21 @@ def gameplay_canvas():
                      {"type": "Slider", "interactable": False, "minValue": 0, "maxValue": 1, "value": 0}]),
     ], active=False)
 
-    # The top corners hold the frequent buttons (pause, help, health); the destructive exit sits
-    # alone on the far side, away from them.
+    # Pause alone in the top-right corner (the task and map buttons of play sit beside it), help and
+    # heal in the top-left. Leaving the night is not on the HUD at all: it is in the pause panel,
+    # behind a question, away from the buttons a thumb finds often.
     hud_w = 250
     hud = node("HUD", [stretch()], [
         button("PauseButton", "Pause", rect((1, 1), (1, 1), (1, 1), (-40, -40), (hud_w, BUTTON_H)),
                [bind(g, "GameController.PauseGame"), show(f"{c}/PauseMenu")], color=BUTTON_QUIET, keys=["gamepad_start", "p"]),
-        button("HelpButton", "Help", rect((1, 1), (1, 1), (1, 1), (-40 - hud_w - 40, -40), (hud_w, BUTTON_H)),
+        button("HelpButton", "Help", rect((0, 1), (0, 1), (0, 1), (40, -40), (hud_w, BUTTON_H)),
                [show(f"{c}/HelpScreen")], color=BUTTON_QUIET, keys=["h"]),
-        button("HealthButton", "Heal", rect((1, 1), (1, 1), (1, 1), (-40, -40 - BUTTON_H - 40), (hud_w, BUTTON_H)),
+        button("HealthButton", "Heal", rect((0, 1), (0, 1), (0, 1), (40 + hud_w + 40, -40), (hud_w, BUTTON_H)),
                [show(f"{c}/HealthOffer")], color=BUTTON_QUIET),
-        button("ExitButton", "Leave", rect((0, 1), (0, 1), (0, 1), (40, -40), (hud_w, BUTTON_H)),
-               [show(f"{c}/GameExit")], color=BUTTON_QUIET),
     ])
     controls = node("Controls", [stretch()], [
         node(f"Player{i + 1}Controls", [stretch(), {"type": "CanvasGroup", "alpha": 0, "interactable": False, "blocksRaycasts": False}],
-             [label("Name", ch["Name"], rect((0, 1), (0, 1), (0, 1), (40 + 250 + 40, -40), (500, BUTTON_H)), FONT, ASH,
-                    "MiddleLeft", SERIF)])
+             [label("Name", ch["Name"], rect((0, 1), (0, 1), (0, 1), (40, -200), (540, 90)), FONT, ASH, "MiddleLeft", SERIF)])
         for i, ch in enumerate(CHARACTERS)])
     timer = image("Timer", rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -40), (520, 120)), [0.05, 0.03, 0.03, 0.75], "roundrect",
                   raycast=False, children=[label("Text", "Timer: 00:00", stretch(8), FONT, BONE)])
@@ -361,6 +359,10 @@ def gameplay_canvas():
     ], sorting=10, extra=[{"type": "FocusScope", "navigate": False, "backButton": f"{c}/HUD/PauseButton"}])
 
 
+# Children this generator once wrote and no longer does: dropped, not kept as someone else's.
+RETIRED = {"ExitButton"}
+
+
 def merge_children(existing, built, deeper=()):
     """`built` with the children of `existing` that are not built here kept where they were, so
     panels other parts of the game add to the canvas survive a rewrite. Children named in
@@ -371,6 +373,8 @@ def merge_children(existing, built, deeper=()):
     old = {ch["name"]: ch for ch in existing.get("children", [])}
     out = []
     for ch in existing.get("children", []):
+        if ch["name"] in RETIRED and ch["name"] not in mine:
+            continue
         if ch["name"] in mine:
             b = mine[ch["name"]]
             out.append(merge_children(ch, b) if ch["name"] in deeper else b)

@@ -8,7 +8,7 @@ References inside InteractionUI start with "InteractionUI/", the template's root
 scene places it at the root under that name.
 """
 from .objects import audio, empty, obj, piece, r
-from .rig import rect, ui_button, ui_text
+from .rig import BUTTON_SIZE, COLUMNS, ROWS, rect, ui_button, ui_text
 
 ROOT = "InteractionUI"
 PANEL = [0.06, 0.03, 0.03, 0.92]
@@ -20,9 +20,11 @@ def shown(o):
     return o
 
 
-def backdrop(name, anchor_min, anchor_max, pos, size, color=PANEL, active=None, children=None, comps=None):
-    return obj(name, active=active, comps=[rect(anchor_min, anchor_max, pos, size),
-                                           {"type": "RawImage", "texture": "roundrect", "color": r(color)}] + (comps or []),
+def backdrop(name, anchor_min, anchor_max, pos, size, color=PANEL, active=None, children=None, comps=None, touches=True):
+    picture = {"type": "RawImage", "texture": "roundrect", "color": r(color)}
+    if not touches:
+        picture["raycastTarget"] = False
+    return obj(name, active=active, comps=[rect(anchor_min, anchor_max, pos, size), picture] + (comps or []),
                children=children)
 
 
@@ -86,8 +88,9 @@ def password_panel():
 
 def interaction_ui_template():
     right = [1, 0]
-    # Beside the pause and help buttons of the level's own HUD.
-    task_button = shown(ui_button("TaskButton", "Tasks", [1, 1], (-560, -60), (200, 90), keys=["gamepad_back", "t"]))
+    # Beside the level's own pause button, as tall as it (9 mm). Not the gamepad's Back: that is
+    # the back key, which pauses.
+    task_button = shown(ui_button("TaskButton", "Tasks", [1, 1], (-540, -110), BUTTON_SIZE, keys=["gamepad_up", "t"], font=72))
     stun = obj("RefillImageParent", active=False, comps=[rect([1, 1], [1, 1], (-560, -200), (120, 120))], children=[
         obj("Back", comps=[rect([0, 0], [1, 1]), {"type": "RawImage", "texture": "ring", "color": [0.3, 0.05, 0.05, 0.8], "raycastTarget": False}]),
         obj("RefillImage", comps=[rect([0, 0], [1, 1]),
@@ -98,13 +101,16 @@ def interaction_ui_template():
         ui_text("Title", [0.5, 1], (0, -80), (740, 90), 56, color=(0.95, 0.75, 0.5, 1), text="Mission complete"),
         shown(ui_button("ContinueButton", "Continue", [0.5, 0], (0, 100), (320, 110), keys=["gamepad_a", "return"])),
     ])
-    return obj(ROOT, comps=[{"type": "Canvas", "referenceResolution": [1920, 1080], "sortingOrder": 2}, rect([0, 0], [1, 1])], children=[
-        backdrop("Warning_Panel", [0.5, 1], [0.5, 1], (0, -270), (1560, 170), color=[0, 0, 0, 0.55]),
+    return obj(ROOT, comps=[{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1.0, "sortingOrder": 2},
+                            rect([0, 0], [1, 1])], children=[
+        # A strip behind the warning text: touches go through it to the buttons it lies over.
+        backdrop("Warning_Panel", [0.5, 1], [0.5, 1], (0, -270), (1560, 170), color=[0, 0, 0, 0.55], touches=False),
         task_button,
         task_panel(),
         stun,
-        ui_button("OutButton", "Get out", right, (-410, 700), keys=["gamepad_y", "v"]),
-        ui_button("EnterKeyButton", "Key", right, (-170, 840), keys=["gamepad_rb", "k"]),
+        # In the car these take the places of the HUD's context buttons (get in, use).
+        ui_button("OutButton", "Get out", right, (COLUMNS[1], ROWS[3]), BUTTON_SIZE, keys=["gamepad_y", "v"], font=72),
+        ui_button("EnterKeyButton", "Key", right, (COLUMNS[0], ROWS[3]), BUTTON_SIZE, keys=["gamepad_rb", "k"], font=72),
         ui_text("NoteText", [0.5, 0.5], (0, -160), (1200, 80), 44, color=(0.95, 0.9, 0.75, 1)),
         password_panel(),
         mission,

@@ -59,7 +59,14 @@ def rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
             "anchoredPosition": r(pos), "sizeDelta": r(size)}
 
 
-def ui_button(name, label, anchor, pos, size=(230, 110), keys=None):
+# Touch targets at least 9 mm tall on a 6-inch phone at the 1920x1080 reference (130 units) with
+# at least 2 mm (29 units) between them; labels at 14 pt (72 units).
+BUTTON_SIZE = (250, 140)
+COLUMNS = (-165, -455)              # centres from the right edge: 40 units apart
+ROWS = (280, 450, 620, 790)         # centres from the bottom: 30 units apart
+
+
+def ui_button(name, label, anchor, pos, size=(230, 110), keys=None, font=34):
     comps = [
         rect(anchor, anchor, pos, size),
         {"type": "RawImage", "texture": "roundrect", "color": [0.12, 0.03, 0.03, 0.82]},
@@ -68,7 +75,7 @@ def ui_button(name, label, anchor, pos, size=(230, 110), keys=None):
     if keys:
         # A gamepad face button and a desktop key press the button while it is shown.
         comps.append({"type": "KeyBinding", "keys": keys})
-    return obj(name, active=False, comps=comps, children=[obj("Label", comps=[rect([0, 0], [1, 1]), {"type": "Text", "text": label, "fontSize": 34, "color": [0.92, 0.86, 0.8, 1]}])])
+    return obj(name, active=False, comps=comps, children=[obj("Label", comps=[rect([0, 0], [1, 1]), {"type": "Text", "text": label, "fontSize": font, "color": [0.92, 0.86, 0.8, 1]}])])
 
 
 def ui_text(name, anchor, pos, size, font, align="MiddleCenter", color=(0.9, 0.85, 0.8, 1), text=""):
@@ -80,20 +87,22 @@ def hud_template():
     """The touch HUD: look field, joystick, the context buttons (hidden until the interaction
     scan shows them), the item name, hint and prompt lines (empty) and the crosshair."""
     right = [1, 0]
+    c1, c2 = COLUMNS
     buttons = [
-        ui_button("PickButton", "Pick", right, (-170, 420), keys=["gamepad_a", "f"]),
-        ui_button("DropButton", "Drop", right, (-170, 420), keys=["gamepad_a", "f"]),
-        ui_button("DoorOpenButton", "Door", right, (-170, 560), keys=["gamepad_x", "e"]),
+        ui_button("PickButton", "Pick", right, (c1, ROWS[1]), keys=["gamepad_a", "f"], size=BUTTON_SIZE, font=72),
+        ui_button("DropButton", "Drop", right, (c1, ROWS[1]), keys=["gamepad_a", "f"], size=BUTTON_SIZE, font=72),
+        ui_button("DoorOpenButton", "Door", right, (c1, ROWS[2]), keys=["gamepad_x", "e"], size=BUTTON_SIZE, font=72),
         # E at a drawer is the keyboard drawer user's (the camera's Interactor), not this button's.
-        ui_button("DrawOpenButton", "Open", right, (-410, 560), keys=["gamepad_x"]),
-        ui_button("WindowEnterButton", "Climb", right, (-410, 420), keys=["gamepad_y", "c"]),
-        ui_button("WindowOutButton", "Climb", right, (-410, 420), keys=["gamepad_y", "c"]),
-        ui_button("LockButton", "Use", right, (-170, 700), keys=["gamepad_b", "q"]),
-        ui_button("FireButton", "Fire", right, (-170, 280), keys=["gamepad_rt", "space"]),
-        ui_button("DrinkButton", "Drink", right, (-410, 280), keys=["gamepad_lb", "r"]),
-        ui_button("EnterButton", "Enter", right, (-410, 700), keys=["gamepad_y", "v"]),
-        # Not Return: that confirms the password, and the third lock's button would take it at once.
-        ui_button("FinalDoorOpenButton", "Leave", [0.5, 0], (0, 300), (320, 120), keys=["gamepad_start", "l"]),
+        ui_button("DrawOpenButton", "Open", right, (c2, ROWS[2]), keys=["gamepad_x"], size=BUTTON_SIZE, font=72),
+        ui_button("WindowEnterButton", "Climb", right, (c2, ROWS[1]), keys=["gamepad_y", "c"], size=BUTTON_SIZE, font=72),
+        ui_button("WindowOutButton", "Climb", right, (c2, ROWS[1]), keys=["gamepad_y", "c"], size=BUTTON_SIZE, font=72),
+        ui_button("LockButton", "Use", right, (c1, ROWS[3]), keys=["gamepad_b", "q"], size=BUTTON_SIZE, font=72),
+        ui_button("FireButton", "Fire", right, (c1, ROWS[0]), keys=["gamepad_rt", "space"], size=BUTTON_SIZE, font=72),
+        ui_button("DrinkButton", "Drink", right, (c2, ROWS[0]), keys=["gamepad_lb", "r"], size=BUTTON_SIZE, font=72),
+        ui_button("EnterButton", "Enter", right, (c2, ROWS[3]), keys=["gamepad_y", "v"], size=BUTTON_SIZE, font=72),
+        # Not Return: that confirms the password, and the third lock's button would take it at
+        # once. Not Start either: Start pauses. A, as the door never shows beside the pick button.
+        ui_button("FinalDoorOpenButton", "Leave", [0.5, 0], (0, 380), (320, 140), keys=["gamepad_a", "l"], font=72),
     ]
     controls = obj("PlayerControls", comps=[rect([0, 0], [1, 1]), {"type": "CanvasGroup"}], children=[
         # First, so every control placed later lies over it.
@@ -105,12 +114,15 @@ def hud_template():
             children=[obj("Knob", comps=[rect([0.5, 0.5], [0.5, 0.5], (0, 0), (120, 120)),
                                          {"type": "RawImage", "texture": "circle", "color": [0.85, 0.8, 0.75, 0.5], "raycastTarget": False}])]),
     ] + buttons)
-    return obj("HUD", comps=[{"type": "Canvas", "referenceResolution": [1920, 1080], "sortingOrder": 1}, rect([0, 0], [1, 1])], children=[
+    # Scaled by the screen's height, so a wider phone (to 21:9) gains room at the sides.
+    return obj("HUD", comps=[{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1.0, "sortingOrder": 1},
+                             rect([0, 0], [1, 1])], children=[
         controls,
-        ui_text("ObjectName", [0.5, 0], (0, 150), (700, 60), 34),
-        ui_text("WhatINeed", [0.5, 0], (0, 210), (1100, 70), 40, color=(0.95, 0.3, 0.25, 1)),
+        # Between the joystick and the context buttons.
+        ui_text("ObjectName", [0.5, 0], (0, 130), (760, 90), 72),
+        ui_text("WhatINeed", [0.5, 0], (0, 235), (760, 100), 72, color=(0.95, 0.3, 0.25, 1)),
         # Below the level's objective line at the top.
-        ui_text("TextArea", [0.5, 1], (0, -270), (1500, 160), 46, color=(0.85, 0.12, 0.08, 1)),
+        ui_text("TextArea", [0.5, 1], (0, -360), (1200, 180), 72, color=(0.85, 0.12, 0.08, 1)),
         obj("Reticle", comps=[rect([0.5, 0.5], [0.5, 0.5], (0, 0), (40, 40)), {"type": "ReticleController"}], children=[
             obj("DefaultIcon", comps=[rect([0.5, 0.5], [0.5, 0.5], (0, 0), (10, 10)),
                                       {"type": "RawImage", "texture": "circle", "color": [0.9, 0.9, 0.9, 0.6], "raycastTarget": False}]),
