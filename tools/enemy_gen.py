@@ -149,12 +149,15 @@ def belzora_rig():
         part("Bosom", [0, 0.2, 0.06], [0.27, 0.2, 0.14], "enemy_dress", "sphere"),
         part("Shawl", [0, 0.39, -0.01], [0.43, 0.16, 0.26], "enemy_shawl", "sphere"),
         part("ShawlTail", [0, 0.22, -0.1], [0.32, 0.32, 0.04], "enemy_shawl", rot=[6, 0, 0]),
-        part("Skirt", [0, -0.43, 0], [0.44, 0.43, 0.36], "enemy_dress", "cylinder"),
-        part("Hem", [0, -0.8, 0], [0.56, 0.08, 0.46], "enemy_dress", "cylinder"),
-        part("Apron", [0, -0.32, 0.175], [0.26, 0.56, 0.02], "enemy_apron", rot=[-4, 0, 0]),
         head, arm("L"), arm("R"),
     ])
-    return [torso, leg("L"), leg("R")]
+    # The skirt hangs from the hips on its own: it does not bend with her back.
+    skirt = pivot("Skirt", [0, 0.92, 0], [
+        part("Cloth", [0, -0.43, 0], [0.44, 0.43, 0.36], "enemy_dress", "cylinder"),
+        part("Hem", [0, -0.8, 0], [0.56, 0.08, 0.46], "enemy_dress", "cylinder"),
+        part("Apron", [0, -0.32, 0.175], [0.26, 0.56, 0.02], "enemy_apron", rot=[-4, 0, 0]),
+    ])
+    return [torso, skirt, leg("L"), leg("R")]
 
 
 def hulvek_rig():
@@ -581,7 +584,7 @@ def rot(*pairs):
 STEP = "FootStepSoundFunction"
 
 
-def enemy_clips(hunch=14.0):
+def enemy_clips(hunch=20.0):
     """Belzora's and Hulvek's poses. `hunch` is how far forward the torso is bent."""
     h = hunch
     L = 1.3   # a slow, dragging walk
@@ -589,23 +592,25 @@ def enemy_clips(hunch=14.0):
         "LegL": {"rotation": cycle(L, [(0, (22, 0, 0)), (0.5, (-20, 0, 0))])},
         "LegR": {"rotation": cycle(L, [(0, (-20, 0, 0)), (0.5, (22, 0, 0))])},
         "Torso": {"rotation": cycle(L, [(0, (h, 4, -2)), (0.25, (h + 2, 0, 0)), (0.5, (h, -4, 2)), (0.75, (h + 2, 0, 0))])},
-        "Torso/Head": {"rotation": cycle(L, [(0, (-6, 6, 4)), (0.5, (-4, -4, 4))])},
+        "Torso/Head": {"rotation": cycle(L, [(0, (-16, 8, 6)), (0.5, (-13, -6, 6))])},
         "Torso/ArmL": {"rotation": cycle(L, [(0, (-14, 0, -4)), (0.5, (8, 0, -4))])},
         "Torso/ArmR": {"rotation": cycle(L, [(0, (10, 0, 4)), (0.5, (-16, 0, 4))])},
+        "Skirt": {"rotation": cycle(L, [(0, (3, 3, -2)), (0.25, (5, 0, 0)), (0.5, (3, -3, 2)), (0.75, (5, 0, 0))])},
     }, [{"time": 0.02, "function": STEP}, {"time": L / 2, "function": STEP}])
     R = 0.72   # a lurching run, hands reaching forward
     run = clip(R, True, {
         "LegL": {"rotation": cycle(R, [(0, (38, 0, 0)), (0.5, (-40, 0, 0))])},
         "LegR": {"rotation": cycle(R, [(0, (-40, 0, 0)), (0.5, (38, 0, 0))])},
         "Torso": {"rotation": cycle(R, [(0, (h + 12, 6, -3)), (0.5, (h + 12, -6, 3))])},
-        "Torso/Head": {"rotation": cycle(R, [(0, (-18, 0, 6)), (0.5, (-16, 0, -6))])},
-        "Torso/ArmL": {"rotation": cycle(R, [(0, (-70, 0, -10)), (0.5, (-45, 0, -14))])},
-        "Torso/ArmR": {"rotation": cycle(R, [(0, (-45, 0, 14)), (0.5, (-72, 0, 10))])},
+        "Torso/Head": {"rotation": cycle(R, [(0, (-30, 0, 8)), (0.5, (-28, 0, -8))])},
+        # Reaching for the player, clawing as she comes.
+        "Torso/ArmL": {"rotation": cycle(R, [(0, (-95, -10, -8)), (0.5, (-70, -6, -14))])},
+        "Torso/ArmR": {"rotation": cycle(R, [(0, (-70, 6, 14)), (0.5, (-97, 10, 8))])},
     }, [{"time": 0.02, "function": STEP}, {"time": R / 2, "function": STEP}])
     I = 3.2   # idle: she breathes, her head turns, listening
     idle = clip(I, True, {
         "Torso": {"rotation": cycle(I, [(0, (h, 0, 0)), (0.5, (h + 3, 0, 0))])},
-        "Torso/Head": {"rotation": cycle(I, [(0, (-4, -20, 6)), (0.35, (-2, 25, 8)), (0.7, (-6, 10, 2))])},
+        "Torso/Head": {"rotation": cycle(I, [(0, (-14, -20, 10)), (0.35, (-10, 25, 12)), (0.7, (-16, 10, 4))])},
         "Torso/ArmL": {"rotation": cycle(I, [(0, (-6, 0, -6)), (0.5, (-8, 0, -8))])},
         "Torso/ArmR": {"rotation": cycle(I, [(0, (-4, 0, 6)), (0.5, (-9, 0, 8))])},
         "LegL": rot([0, 0, 0, -2]), "LegR": rot([0, 0, 0, 2]),
@@ -655,6 +660,8 @@ def body_clips():
     down = clip(D, False, {
         "Torso": {"position": [[0, 0, 0.92, 0], [0.5, 0, 0.62, 0.05], [D, 0, 0.16, -0.1]],
                   "rotation": [[0, 22, 0, 0], [0.5, 40, 0, 0], [D, -82, 0, 4]]},
+        "Skirt": {"position": [[0, 0, 0.92, 0], [0.5, 0, 0.62, 0.05], [D, 0, 0.16, -0.1]],
+                  "rotation": [[0, 0, 0, 0], [0.5, -20, 0, 0], [D, -84, 0, 0]]},
         "Torso/Head": rot([0, 20, 0, 0], [0.6, -30, 0, 20], [D, -10, 0, 35]),
         "Torso/ArmL": rot([0, -50, 30, -10], [0.6, -140, 0, -30], [D, -170, 0, -60]),
         "Torso/ArmR": rot([0, -50, -30, 10], [0.6, -120, 0, 40], [D, -160, 0, 70]),
@@ -668,6 +675,8 @@ def body_clips():
     up = clip(U, False, {
         "Torso": {"position": [[0, 0, 0.16, -0.1], [0.9, 0, 0.3, 0], [1.7, 0, 0.62, 0.05], [U, 0, 0.92, 0]],
                   "rotation": [[0, -82, 0, 4], [0.9, 30, 0, 0], [1.7, 55, 0, 0], [U, 14, 0, 0]]},
+        "Skirt": {"position": [[0, 0, 0.16, -0.1], [0.9, 0, 0.3, 0], [1.7, 0, 0.62, 0.05], [U, 0, 0.92, 0]],
+                  "rotation": [[0, -84, 0, 0], [0.9, -60, 0, 0], [1.7, -20, 0, 0], [U, 0, 0, 0]]},
         "Torso/Head": rot([0, -10, 0, 35], [0.9, 20, 0, 10], [1.7, -30, 0, 0], [U, -6, 0, 0]),
         "Torso/ArmL": rot([0, -170, 0, -60], [0.9, -40, 0, -10], [1.7, -20, 0, -8], [U, -6, 0, -6]),
         "Torso/ArmR": rot([0, -160, 0, 70], [0.9, -40, 0, 10], [1.7, -20, 0, 8], [U, -4, 0, 6]),
