@@ -198,11 +198,12 @@ def hulvek_rig():
     torso = pivot("Torso", [0, 1.05, 0], [
         part("Chest", [0, 0.34, 0], [0.42, 0.6, 0.24], "enemy_coat"),
         part("Collar", [0, 0.62, -0.02], [0.36, 0.12, 0.26], "enemy_coat"),
-        part("CoatTails", [0, -0.22, -0.01], [0.44, 0.56, 0.27], "enemy_coat"),
         part("Shirt", [0, 0.45, 0.118], [0.12, 0.28, 0.01], "enemy_apron", shadows=False),
         head, arm("L"), arm("R"),
     ])
-    return [torso, leg("L"), leg("R")]
+    # The coat's tails hang from the hips (the clips move them as they move her skirt).
+    tails = pivot("Skirt", [0, 1.05, 0], [part("CoatTails", [0, -0.22, -0.01], [0.44, 0.56, 0.27], "enemy_coat")])
+    return [torso, tails, leg("L"), leg("R")]
 
 
 def monster_rig():
