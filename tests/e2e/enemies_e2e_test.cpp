@@ -240,3 +240,40 @@ TEST(EnemiesEndToEnd, APlayerBehindAClosedDoorIsNotSeenAndIsOnceItOpens) {
   EXPECT_EQ(eyesOpen["visibleTargets"][0], "Players/Player1/SightTarget");
   EXPECT_TRUE(hunt(open)["FollowPlayerCheck"].get<bool>());
 }
+
+TEST(EnemiesEndToEnd, TheModeChosenInTheMenuDecidesWhoHuntsTheHouse) {
+  // Practice has an empty house; easy and normal have Belzora; hard has Hulvek as well, with
+  // speeds of his own. Chosen in the menu, played through the skipped intro.
+  struct Row { int mode; const char* difficulty; bool belzora, hulvek, keeper; };
+  const Row rows[] = {{0, "PRACTICE", false, false, false}, {1, "EASY", true, false, true},
+                      {2, "MEDIUM", true, false, true}, {3, "HARD", true, true, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.difficulty);
+    const std::string name = std::string("enemy_mode") + std::to_string(row.mode);
+    const std::string script = R"([
+      {"frames": 3},
+      {"call": "MenuController#MainMenu.Dropdown_IndexChanged", "arg": )" + std::to_string(row.mode) + R"(},
+      {"tap": "Canvas/Menu/PlayButton"}, {"frames": 3},
+      {"tap": "IntroOverlay/SkipButton"},
+      {"until": {"scene": "GamePlay"}, "timeout": 15}, {"frames": 120}
+    ])";
+    const std::string file = writeTemp(name + ".json", script);
+    RunResult r = runBelzora({"--headless", "--scene", "MainMenu", "--data-dir", tempDir(name), "--script", file, "--dump", "-"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
+    const Json end = Json::parse(r.out);
+    EXPECT_EQ(end["scene"], "GamePlay");
+    EXPECT_EQ(end["session"]["currentSelectedDifficultyLevel"], row.difficulty);
+    EXPECT_EQ(shown(end, "Enemies/Belzora"), row.belzora);
+    EXPECT_EQ(shown(end, "Enemies/Hulvek"), row.hulvek);
+    EXPECT_EQ(shown(end, "Enemies/StoneMonster"), row.keeper);
+    if (row.hulvek) {
+      const Json& b = hunt(end);
+      const Json& h = (*object(end, "Enemies/Hulvek"))["components"]["EnemyScript"];
+      EXPECT_NE(h["TempWalkSpeed"], b["TempWalkSpeed"]) << "his own walk";
+      EXPECT_GT(h["TempRunSpeed"].get<double>(), 0.0);
+    }
+    if (row.belzora) {
+      EXPECT_GT(hunt(end)["TempWalkSpeed"].get<double>(), 0.0);
+    }
+  }
+}
