@@ -11,6 +11,7 @@ Positions are in house space (the house stands at the origin): x west to east, z
 the main door at (8, 0, 0) in the south wall, the yard gate at (22, 0, -16) in the south fence.
 """
 import argparse
+import json
 import math
 import os
 import sys
@@ -398,6 +399,20 @@ def ending_run():
 
 
 END_CAMERA = [29.2, 1.65, -24.0]
+MAIN_MENU = 1   # the main menu's build index is fixed
+
+
+def next_mission_index():
+    """Build index of the scene the end panel's next-mission button opens: the intro at dusk
+    when the build list has it, else the ending scene (which plays the intro as well once the
+    button has marked a new run due). Read from the build list, so moving scenes in it shows up
+    as these files being out of date."""
+    with open(os.path.join(SCENES, "build.json")) as f:
+        build = json.load(f)
+    for name in ("modeling_house 2", "modeling_house"):
+        if name in build:
+            return build.index(name)
+    raise SystemExit("house_scenes: neither house scene is in assets/scenes/build.json")
 
 
 def end_things(sky):
@@ -427,8 +442,9 @@ def end_canvas():
         children.append(label(nxt, next_text, [0, 60], [1500, 80], font=40, color=[0.8, 0.76, 0.7, 1]))
     target = "EndCanvas/EndPanel"
     children += [
-        button("NextButton", "Next Mission", [-260, -150], [{"target": target, "call": "EndGameCarScript.NavigateTo", "arg": 2}]),
-        button("MenuButton", "Main Menu", [260, -150], [{"target": target, "call": "EndGameCarScript.NavigateTo", "arg": 1}]),
+        button("NextButton", "Next Mission", [-260, -150],
+               [{"target": target, "call": "EndGameCarScript.NavigateTo", "arg": next_mission_index()}]),
+        button("MenuButton", "Main Menu", [260, -150], [{"target": target, "call": "EndGameCarScript.NavigateTo", "arg": MAIN_MENU}]),
     ]
     panel = ui("EndPanel", [0, 0], [1, 1], active=False, comps=[
         {"type": "CanvasGroup", "alpha": 0},

@@ -46,10 +46,20 @@ int logCount(const Json& dump, const std::string& needle) {
     if (l.get<std::string>().find(needle) != std::string::npos) ++n;
   return n;
 }
+// Where the end panel's next-mission button leads: the intro at dusk, or without it in the
+// build list the ending scene, which plays the intro too once a new run is due.
+std::string nextMissionScene(const std::vector<std::string>& build);
 std::vector<std::string> buildList() {
   std::vector<std::string> v;
   for (const Json& n : Json::parse(slurp(std::string(BELZORA_SOURCE_DIR) + "/assets/scenes/build.json"))) v.push_back(n);
   return v;
+}
+
+std::string nextMissionScene(const std::vector<std::string>& build) {
+  for (const char* name : {"modeling_house 2", "modeling_house"})
+    for (const std::string& b : build)
+      if (b == name) return b;
+  return {};
 }
 
 // A headless run from `scene` with a script; the end dump, and the dumps the script wrote on
@@ -275,8 +285,11 @@ TEST(EscapeEndToEnd, ThroughTheFinalDoorTheOnFootEndingRunsOffAndNextMissionFoll
   EXPECT_TRUE(active(panel, "EndCanvas/EndPanel/DoorNext"));
   EXPECT_FALSE(active(panel, "EndCanvas/EndPanel/CarText"));
 
-  EXPECT_EQ(r.end["scene"], buildList().at(2));
+  // On to the next run: a house scene that opens on the intro.
+  EXPECT_EQ(r.end["scene"], nextMissionScene(buildList()));
   EXPECT_TRUE(r.end["progress"]["ModeSelected"].get<bool>());
+  EXPECT_TRUE(active(r.end, "StartThings"));
+  EXPECT_FALSE(active(r.end, "EndThings"));
 }
 
 TEST(EscapeEndToEnd, WithBothEscapesDoneTheEndPanelLeadsToTheMenuWhateverItsButton) {
