@@ -342,8 +342,8 @@ def loading_screen():
     return ui("Loading", [0, 0], [1, 1], active=False, comps=[
         {"type": "CanvasGroup", "alpha": 0},
         {"type": "ScreenFade", "From": 0, "To": 1, "Duration": 1.4},
-        # Until the timed loading screen is in: a plain background load after the same wait.
-        {"type": "PlainSceneLoad", "SceneName": "GamePlay", "Delay": 3.5, "Bar": "IntroOverlay/Loading/Bar"},
+        {"type": "loadingManager", "LoadingTime": 3.5, "loadingSlider": "IntroOverlay/Loading/Bar", "NextScen": "GamePlay",
+         "IsNextPanel": False, "showInterstitalAd": False},
         {"type": "AudioSource", "clip": "door_close", "playOnAwake": True, "spatialBlend": 0, "volume": 0.9}], children=[
         ui("Back", [0, 0], [1, 1], comps=[{"type": "Image", "color": [0.015, 0.01, 0.012, 1]}]),
         label("Text", "Loading...", [0, -40], [900, 100], font=56),

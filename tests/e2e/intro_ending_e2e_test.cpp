@@ -172,6 +172,37 @@ TEST(IntroEndToEnd, NewGameIntroPlaysEveryBeatInOrderAndHandsOverToTheGamePlaySc
   EXPECT_FALSE(logHas(r.end, "[error]")) << "the intro runs without a fault";
 }
 
+TEST(IntroEndToEnd, NewGameFromTheMenuPlaysTheIntroAndArrivesInTheGamePlayScene) {
+  Played r = play("menu_new_game", "MainMenu", tempDir("menu_new_game"), R"([
+    {"frames": 3},
+    {"tap": "Canvas/Menu/PlayButton"},
+    {"until": {"scene": "modeling_house 2"}, "timeout": 5}, {"frames": 3}, {"dump": "@DUMPS@/intro.json"},
+    {"until": {"active": "IntroOverlay/Loading"}, "timeout": 80},
+    {"until": {"scene": "GamePlay"}, "timeout": 15}, {"frames": 2}
+  ])");
+  ASSERT_EQ(r.exitCode, 0);
+  const Json intro = r.at("intro");
+  EXPECT_TRUE(active(intro, "StartThings"));
+  EXPECT_FALSE(active(intro, "EndThings"));
+  EXPECT_EQ(r.end["scene"], "GamePlay");
+  EXPECT_EQ(logCount(r.end, "loading screen takes over"), 1) << "the third character walked in";
+}
+
+TEST(IntroEndToEnd, ConfirmedNewGameOverARunInProgressPlaysTheIntroAgain) {
+  const std::string data = seeded("menu_confirm", [](SaveData& d) { d.ModeSelected = false; });
+  Played r = play("menu_confirm", "MainMenu", data, R"([
+    {"frames": 3},
+    {"tap": "Canvas/Menu/PlayButton"},
+    {"until": {"active": "Canvas/NewGamePanel"}, "timeout": 2},
+    {"tap": "Canvas/NewGamePanel/YesButton"},
+    {"until": {"scene": "modeling_house 2"}, "timeout": 5}, {"frames": 3}
+  ])");
+  ASSERT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(r.end["progress"]["ModeSelected"].get<bool>());
+  EXPECT_TRUE(active(r.end, "StartThings")) << "a confirmed new game opens on the intro";
+  EXPECT_FALSE(active(r.end, "EndThings"));
+}
+
 TEST(IntroEndToEnd, SkipGoesStraightToTheLoadingScreenAndTheGamePlayScene) {
   Played r = play("skip", "modeling_house 2", tempDir("skip"), R"([
     {"frames": 3},
@@ -246,7 +277,8 @@ TEST(EscapeEndToEnd, ByCarTheStartedCarDrivesOutThroughTheGateAndTheCarEndingLea
   EXPECT_FALSE(active(panel, "EndCanvas/EndPanel/DoorNext"));
 
   // One escape done: the menu button goes where it says, and a new intro is due.
-  EXPECT_EQ(r.end["scene"], buildList().at(1));
+  EXPECT_EQ(r.end["scene"], "MainMenu");
+  EXPECT_EQ(buildList().at(1), "MainMenu");
   EXPECT_TRUE(r.end["progress"]["ModeSelected"].get<bool>());
 }
 
@@ -303,7 +335,7 @@ TEST(EscapeEndToEnd, WithBothEscapesDoneTheEndPanelLeadsToTheMenuWhateverItsButt
   EXPECT_TRUE(active(panel, "EndThings/CarENDGame")) << "the last escape recorded was the car";
   EXPECT_TRUE(active(panel, "EndCanvas/EndPanel/CarText"));
   EXPECT_FALSE(active(panel, "EndCanvas/EndPanel/DoorText"));
-  EXPECT_EQ(r.end["scene"], buildList().at(1));
+  EXPECT_EQ(r.end["scene"], "MainMenu");
   EXPECT_FALSE(r.end["progress"]["ModeSelected"].get<bool>());
 }
 
