@@ -120,7 +120,15 @@ void PlayerHealthScript::Update() {
       previousValue = int32_t(days) - playerdrink + 1;
     } else {
       if (HealthIncreaseADCheck) {
-        if (SaveData::Instance) setFill(fill() + SaveData::Instance->HealthIncreaseAd);
+        if (SaveData::Instance) {
+          // The carried offset never starts a level with an empty bar: after a death the offset
+          // is -1 or less, and a retry that is lost on its first frame could never be played.
+          // The stored offset is left as it is.
+          const float before = fill();
+          float start = before + SaveData::Instance->HealthIncreaseAd;
+          if (before > kLeastStartingHealth && start < kLeastStartingHealth) start = kLeastStartingHealth;
+          setFill(start);
+        }
         HealthIncreaseADCheck = false;
       } else if (fill() <= 0.0f) {
         // Once lost the session refuses the call and logs it, so it is made once.

@@ -53,6 +53,8 @@ class PlayerHealthScript : public bz::Component {
   static constexpr bz::Color kHealthy{0.2f, 0.78f, 0.22f, 1.0f};
   static constexpr bz::Color kHurt{0.95f, 0.8f, 0.12f, 1.0f};
   static constexpr bz::Color kDying{0.85f, 0.1f, 0.07f, 1.0f};
+  // The least a level starts with, whatever health was carried over.
+  static constexpr float kLeastStartingHealth = 0.1f;
 
   void Start() override;
   void Update() override;

@@ -27,6 +27,8 @@ TEST_F(HealthTest, TheStoredOffsetIsAddedOnceAtTheFirstFramePastTheGate) {
       {-0.51f, 0.49f, yellow, true},
       {-0.7f, 0.3f, yellow, true},    // exactly 0.3 is yellow
       {-0.75f, 0.25f, red, true},
+      {-1.0f, 0.1f, red, true},       // after a death: the retry starts with a tenth, not lost
+      {-2.5f, 0.1f, red, true},       // after several
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("offset " + std::to_string(c.offset));
@@ -115,11 +117,12 @@ TEST_F(HealthTest, WalkingIntoADeadlyPlaceAgainWhileDyingChangesNothing) {
 }
 
 TEST_F(HealthTest, TheEmptyBarLosesTheLevelOnce) {
-  storeRecord(-1.0f);
+  storeRecord(0.0f);
   build();
   frames(1);
+  for (int i = 0; i < 10; ++i) h->DecreaseHealthFunction();
   EXPECT_NEAR(bar->fillAmount(), 0.0f, kEps);
-  EXPECT_NE(GameManager::Instance().GameStatus, "Loose") << "the frame that adds the offset only adds it";
+  EXPECT_NE(GameManager::Instance().GameStatus, "Loose") << "the check runs in the next frame";
   frames(1);
   EXPECT_EQ(GameManager::Instance().GameStatus, "Loose");
   frames(120);
@@ -198,13 +201,11 @@ TEST_F(HealthTest, ThreeDaysSinceTheStampAreShownAndTheGateCatchesUpInOneFrame) 
 
 TEST_F(HealthTest, WithNoDateStoredTheHealthCheckStillStartsAtOnce) {
   Prefs::deleteKey(PrefKeys::lastsavedate1);
-  storeRecord(-1.0f);
+  storeRecord(-0.5f);
   build();
   frames(2);
   EXPECT_GT(h->days, 700000.0f) << "days since year 1";
-  EXPECT_NEAR(bar->fillAmount(), 0.0f, kEps);
-  frames(1);
-  EXPECT_EQ(GameManager::Instance().GameStatus, "Loose");
+  EXPECT_NEAR(bar->fillAmount(), 0.5f, kEps) << "the offset is applied without waiting for the gate";
 }
 
 TEST_F(HealthTest, TheSnapTrapPlaysTheDeathSequenceAndTheRetryPanelFollowsAfterFiveSeconds) {
