@@ -204,7 +204,7 @@ def outside():
     gate, hills against the sky. Walkable, so the intro's first character can come up the lane
     and the ending's runner can leave by it."""
     trees = []
-    for i, (x, z, h, lean) in enumerate([(15, -22, 5.5, 8), (28.5, -27, 6.5, -6), (12, -33, 4.8, 12), (31, -40, 7, 4),
+    for i, (x, z, h, lean) in enumerate([(15, -22, 5.5, 8), (32.5, -29, 6.5, -6), (12, -33, 4.8, 12), (31, -40, 7, 4),
                                          (16.5, -45, 6, -10), (27, -52, 5, 7), (5, -26, 6.2, -4), (38, -30, 5.5, 9)]):
         trees.append(obj(f"DeadTree{i + 1}", [x, 0, z], [0, i * 47 % 360, lean], children=[
             part("Trunk", [0, h / 2, 0], [0.35, h, 0.35], "furniture_wood", [0.2, 0.16, 0.14], mesh="cylinder"),
@@ -467,9 +467,9 @@ def start_door():
         {"type": "NavMeshSource", "ignore": True},
     ], children=[
         obj("Hinge", [-0.64, 0, 0], children=[
-            part("Leaf", [0.64, 1.1, 0], [1.28, 2.2, 0.1], "furniture_wood", [0.3, 0.2, 0.16]),
-            part("PanelTop", [0.64, 1.62, -0.055], [0.9, 0.7, 0.02], "furniture_wood", [0.22, 0.14, 0.11]),
-            part("PanelLow", [0.64, 0.58, -0.055], [0.9, 0.7, 0.02], "furniture_wood", [0.22, 0.14, 0.11]),
+            part("Leaf", [0.64, 1.1, 0], [1.28, 2.2, 0.1], "furniture_wood", [0.2, 0.11, 0.07]),
+            part("PanelTop", [0.64, 1.62, -0.055], [0.9, 0.7, 0.02], "furniture_wood", [0.14, 0.08, 0.05]),
+            part("PanelLow", [0.64, 0.58, -0.055], [0.9, 0.7, 0.02], "furniture_wood", [0.14, 0.08, 0.05]),
             part("Knocker", [0.64, 1.35, -0.07], [0.14, 0.14, 0.03], "rusty_metal", mesh="cylinder", rot=[90, 0, 0]),
             part("Knob", [1.12, 1.0, -0.08], [0.07, 0.07, 0.07], "old_metal", mesh="sphere"),
         ]),
