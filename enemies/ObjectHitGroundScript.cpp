@@ -27,10 +27,14 @@ void ObjectHitGroundScript::OnTriggerEnter(Collider* other) {
   // The object's solid body and its trigger volume both meet what comes in: one meeting is
   // one report, or the enemy would be sent on twice (two routines, two traps).
   if (!touching_.enter(other)) return;
+  auto* rb = gameObject()->getComponent<Rigidbody>();
   // In the hand it is not falling anywhere.
-  if (auto* rb = gameObject()->getComponent<Rigidbody>(); rb && !rb->detectCollisions) return;
+  if (rb && !rb->detectCollisions) return;
   GameObject* o = other->gameObject();
-  if (o->compareTag("Floor")) {
+  // Only a landing is heard: an object that the level set down on the floor, or that slid
+  // onto it, has made no sound, and would otherwise call her to it as the level starts.
+  const bool landed = !rb || -rb->velocity().y >= kLandingSpeed;
+  if (landed && o->compareTag("Floor")) {
     if (Sound) Sound->play();
     EnemyScript::ObjectHitonGroundCheck = true;
     log("This " + gameObject()->name);

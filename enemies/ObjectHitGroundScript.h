@@ -17,6 +17,8 @@ class ObjectHitGroundScript : public bz::Component {
   bz::GameObject* WatchAdButton = nullptr;
 
   static constexpr float kMapSeconds = 15.0f;
+  // The least downward speed that is a landing (what a fall of a few centimetres gives).
+  static constexpr float kLandingSpeed = 0.75f;
 
   void OnTriggerEnter(bz::Collider* other) override;
   void OnTriggerExit(bz::Collider* other) override;

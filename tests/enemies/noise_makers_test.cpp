@@ -92,6 +92,21 @@ TEST_F(NoiseMakers, ALandingOnTheFloorIsHeardALandingElsewhereIsNot) {
   EXPECT_EQ(health_->NoiseSource, book->gameObject());
 }
 
+TEST_F(NoiseMakers, AnObjectSetDownOnTheFloorIsNotHeard) {
+  // As the level places its items: resting on the floor from the start, or a few centimetres
+  // above it. Neither has landed, so neither calls her.
+  floor();
+  player({-5, 0, -5});
+  frames(2);
+  ObjectHitGroundScript* resting = loose("Tin", {0, 0.0f, 0});
+  ObjectHitGroundScript* justAbove = loose("Mug", {2, 0.01f, 0});
+  seconds(1.5f);
+  EXPECT_FALSE(EnemyScript::ObjectHitonGroundCheck);
+  EXPECT_EQ(health_->NoiseSource, nullptr);
+  EXPECT_FALSE(resting->Sound->isPlaying());
+  EXPECT_FALSE(justAbove->Sound->isPlaying());
+}
+
 TEST_F(NoiseMakers, AnEnemysContactEndsTheSearchAndResetsHerPatrolOnEitherEnemy) {
   for (const char* tag : {"Enemy", "Enemy1"}) {
     SCOPED_TRACE(tag);
