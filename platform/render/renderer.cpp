@@ -1,6 +1,7 @@
 #include "platform/render/renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <stb_image_write.h>
@@ -68,6 +69,7 @@ bool Renderer::init(int width, int height) {
   u.pFrame = glGetUniformLocation(postProgram_, "uFrame");
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(1, &instanceVbo_);
+  glGenQueries(1, &fragmentQuery_);
 
   // Shadow map with hardware comparison (bilinear PCF per tap).
   glGenTextures(1, &shadowTex_);
@@ -167,7 +169,8 @@ void Renderer::shutdown() {
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
-  instanceVbo_ = 0;
+  if (fragmentQuery_) glDeleteQueries(1, &fragmentQuery_);
+  instanceVbo_ = fragmentQuery_ = 0;
   for (GLuint p : {litProgram_, depthProgram_, postProgram_, particleProgram_})
     if (p) glDeleteProgram(p);
   if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
@@ -176,8 +179,28 @@ void Renderer::shutdown() {
   litProgram_ = depthProgram_ = postProgram_ = shadowFbo_ = shadowTex_ = emptyVao_ = 0;
 }
 
+namespace {
+double nowSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+void Renderer::mark(double& slot) {
+  if (!profiling_) return;
+  glFinish();
+  const double now = nowSeconds();
+  slot += (now - stepStart_) * 1000.0;
+  stepStart_ = now;
+}
+
 void Renderer::renderFrame(bool present) {
   if (!litProgram_) return;
+  stats_.triangles = 0;
+  stats_.steps = Steps{};
+  if (profiling_) {
+    glFinish();
+    stepStart_ = nowSeconds();
+  }
   const Camera* cam = Camera::current();
   if (cam) {
     drawScene(cam);
@@ -189,6 +212,7 @@ void Renderer::renderFrame(bool present) {
     int64_t renders = stats_.shadowRenders;
     stats_ = Stats{};
     stats_.shadowRenders = renders;
+    mark(stats_.steps.opaque);
   }
 
   const RenderSettings& rs = RenderSettings::get();
@@ -207,8 +231,10 @@ void Renderer::renderFrame(bool present) {
   glUniform1f(u_.pFrame, float(frameCount_ % 64));
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  mark(stats_.steps.grading);
 
   stats_.uiQuads = ui_->draw(*this, width_, height_);
+  mark(stats_.steps.ui);
 
   if (present) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo_);
@@ -216,6 +242,7 @@ void Renderer::renderFrame(bool present) {
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  mark(stats_.steps.present);
   ++frameCount_;
 }
 

@@ -24,7 +24,13 @@ class Renderer {
  public:
   static constexpr int kMaxLights = 8;
   static constexpr int kMaxObjectLights = 4;   // lights that shade one object, strongest first
+  // Where a frame's time went, each step waited out on its own (only while profiling: the
+  // waits stop the rasterizer from overlapping the steps, so the sum is more than a frame).
+  struct Steps { double collect = 0, shadow = 0, opaque = 0, transparent = 0, grading = 0, ui = 0, present = 0; };
   struct Stats { int drawn = 0, culled = 0, shadowCasters = 0, lights = 0, uiQuads = 0, batches = 0, particles = 0;
+                 int64_t triangles = 0;        // sent this frame, shadow pass included
+                 int64_t shadedFragments = 0;  // lit fragments of the opaque pass (profiling only)
+                 Steps steps;                  // profiling only
                  int64_t shadowRenders = 0; };   // shadowRenders counts up over the renderer's life
 
   Renderer();
@@ -43,6 +49,8 @@ class Renderer {
   // first), and a depth-only pass before lighting (else overlapping surfaces are lit and hidden).
   void setBatching(bool on) { batching_ = on; }
   void setDepthPrepass(bool on) { depthPrepass_ = on; }
+  // Profiling waits for the rasterizer after every step and fills Stats::steps.
+  void setProfiling(bool on) { profiling_ = on; }
   bool batching() const { return batching_; }
   bool depthPrepass() const { return depthPrepass_; }
   // The 3D pass is drawn at this share of the window's size (0.25..1) and scaled up under the
@@ -132,7 +140,11 @@ class Renderer {
   int width_ = 0, height_ = 0;
   int sceneW_ = 0, sceneH_ = 0;   // size of the 3D pass
   float resolutionScale_ = kDefaultResolutionScale;
-  bool batching_ = false, depthPrepass_ = false;   // nearest-first single draws measured fastest on llvmpipe
+  bool batching_ = false, depthPrepass_ = false, profiling_ = false;
+  double stepStart_ = 0;
+  uint32_t fragmentQuery_ = 0;
+  // While profiling: waits for the rasterizer and adds the time since the last mark to `slot`.
+  void mark(double& slot);   // nearest-first single draws measured fastest on llvmpipe
   uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   uint32_t finalFbo_ = 0, finalColor_ = 0;
   uint32_t shadowFbo_ = 0, shadowTex_ = 0;

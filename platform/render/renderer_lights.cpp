@@ -145,6 +145,7 @@ void Renderer::renderShadowMap(size_t first) {
     bindInstances(*casters_[b].mesh, first + b);
     glDrawElementsInstanced(GL_TRIANGLES, casters_[b].mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(e - b));
     ++stats_.batches;
+    stats_.triangles += int64_t(casters_[b].mesh->indexCount / 3) * int64_t(e - b);
     b = e;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);

@@ -75,7 +75,9 @@ void Renderer::drawScene(const Camera* cam) {
   gatherLights(*v.lights, v.camPos);
   v.shadows = computeShadowMatrix(v.camPos, v.camForward);
   collect(v);
+  mark(stats_.steps.collect);
   updateShadowMap(v.shadows);
+  mark(stats_.steps.shadow);
   drawPasses(v);
 }
 
@@ -173,6 +175,7 @@ void Renderer::drawPasses(const FrameView& v) {
       else bindSingle(*list[b].mesh, first + b);
       draw(b, e);
       ++stats_.batches;
+      stats_.triangles += int64_t(list[b].mesh->indexCount / 3) * int64_t(e - b);
       b = e;
     }
   };
@@ -230,6 +233,7 @@ void Renderer::drawPasses(const FrameView& v) {
   // The rasterizer starts on pixels only at a flush: handing it the nearest objects early lets
   // its threads shade them while this thread is still sending the rest.
   int sinceFlush = 0;
+  if (profiling_) glBeginQuery(GL_SAMPLES_PASSED, fragmentQuery_);
   runs(opaque_, opaqueFirst, batching_, [&](size_t b, size_t e) {
     surface(opaque_[b]);
     glDrawElementsInstanced(GL_TRIANGLES, opaque_[b].mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(e - b));
@@ -238,6 +242,13 @@ void Renderer::drawPasses(const FrameView& v) {
       sinceFlush = 0;
     }
   });
+  if (profiling_) {
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint64 samples = 0;
+    glGetQueryObjectui64v(fragmentQuery_, GL_QUERY_RESULT, &samples);
+    stats_.shadedFragments = int64_t(samples);
+  }
+  mark(stats_.steps.opaque);
   drawParticles(viewProj, v.camRight, v.camUp);
   glUseProgram(litProgram_);
   boundTex = 0;
@@ -257,6 +268,7 @@ void Renderer::drawPasses(const FrameView& v) {
   glFrontFace(GL_CCW);
   glBindVertexArray(0);
   stats_.drawn = int(opaque_.size() + transparent_.size());
+  mark(stats_.steps.transparent);
 }
 
 void Renderer::appendInstances(const std::vector<DrawItem>& list) {
