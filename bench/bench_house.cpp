@@ -192,6 +192,13 @@ int enemiesShown() {
   return n;
 }
 
+// Kept out of line so an instruction count can be taken of the drawing alone
+// (valgrind --tool=callgrind --toggle-collect='*drawAndWait*' with LP_NUM_THREADS=0).
+[[gnu::noinline]] void drawAndWait(Renderer& r) {
+  r.renderFrame(false);
+  glFinish();   // the rasterizer works on threads; count the whole frame
+}
+
 int cores() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -226,8 +233,7 @@ void windowedFrame(benchmark::State& state, bool profile) {
     World::get().frame(1.0f / 60.0f);
     if (ui) ui->layout();
     auto t1 = std::chrono::steady_clock::now();
-    s.renderer.renderFrame(false);
-    glFinish();   // the rasterizer works on threads; count the whole frame
+    drawAndWait(s.renderer);
     const auto t2 = std::chrono::steady_clock::now();
     const double d = std::chrono::duration<double, std::milli>(t2 - t0).count();
     ms.push_back(d);
@@ -247,6 +253,7 @@ void windowedFrame(benchmark::State& state, bool profile) {
   state.counters["cores"] = cores();
   state.counters["update_ms"] = median(update);
   state.counters["drawn"] = st.drawn;
+  state.counters["occluded"] = st.occluded;
   state.counters["batches"] = st.batches;
   state.counters["triangles"] = double(st.triangles);
   state.counters["lights"] = st.lights;

@@ -71,22 +71,27 @@ bool Renderer::init(int width, int height) {
   glGenBuffers(1, &instanceVbo_);
   glGenQueries(1, &fragmentQuery_);
 
-  // Shadow map with hardware comparison (bilinear PCF per tap).
-  glGenTextures(1, &shadowTex_);
-  glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &shadowFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-  GLenum none = GL_NONE;
-  glDrawBuffers(1, &none);
-  glReadBuffer(GL_NONE);
+  // Shadow maps with hardware comparison (bilinear PCF per tap).
+  auto shadowMap = [&](GLuint& tex, GLuint& fbo) {
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+  };
+  shadowMap(shadowTex_, shadowFbo_);
+  shadowMap(stillShadowTex_, stillShadowFbo_);
+  sampledShadowTex_ = stillShadowTex_;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
   width_ = std::max(1, width);
@@ -165,8 +170,12 @@ void Renderer::shutdown() {
   batches_.release(render ? &render->meshRenderers() : nullptr);
   meshes_.release();
   textures_.release();
-  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  for (GLuint* fbo : {&shadowFbo_, &stillShadowFbo_})
+    if (*fbo) glDeleteFramebuffers(1, fbo);
+  for (GLuint* tex : {&shadowTex_, &stillShadowTex_})
+    if (*tex) glDeleteTextures(1, tex);
+  stillShadowFbo_ = stillShadowTex_ = sampledShadowTex_ = 0;
+  stillValid_ = movingValid_ = false;
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
   if (fragmentQuery_) glDeleteQueries(1, &fragmentQuery_);
@@ -209,9 +218,10 @@ void Renderer::renderFrame(bool present) {
     glViewport(0, 0, sceneW_, sceneH_);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    int64_t renders = stats_.shadowRenders;
+    const int64_t renders = stats_.shadowRenders, stillRenders = stats_.stillShadowRenders;
     stats_ = Stats{};
     stats_.shadowRenders = renders;
+    stats_.stillShadowRenders = stillRenders;
     mark(stats_.steps.opaque);
   }
 

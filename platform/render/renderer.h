@@ -6,6 +6,7 @@
 
 #include "platform/core/math.h"
 #include "platform/render/mesh.h"
+#include "platform/render/occlusion.h"
 #include "platform/render/static_batches.h"
 #include "platform/render/texture.h"
 
@@ -27,11 +28,11 @@ class Renderer {
   // Where a frame's time went, each step waited out on its own (only while profiling: the
   // waits stop the rasterizer from overlapping the steps, so the sum is more than a frame).
   struct Steps { double collect = 0, shadow = 0, opaque = 0, transparent = 0, grading = 0, ui = 0, present = 0; };
-  struct Stats { int drawn = 0, culled = 0, shadowCasters = 0, lights = 0, uiQuads = 0, batches = 0, particles = 0;
+  struct Stats { int drawn = 0, culled = 0, occluded = 0, occluders = 0, shadowCasters = 0, lights = 0, uiQuads = 0, batches = 0, particles = 0;
                  int64_t triangles = 0;        // sent this frame, shadow pass included
                  int64_t shadedFragments = 0;  // lit fragments of the opaque pass (profiling only)
                  Steps steps;                  // profiling only
-                 int64_t shadowRenders = 0; };   // shadowRenders counts up over the renderer's life
+                 int64_t shadowRenders = 0, stillShadowRenders = 0; };   // counted over the renderer's life
 
   Renderer();
   ~Renderer();
@@ -49,6 +50,9 @@ class Renderer {
   // first), and a depth-only pass before lighting (else overlapping surfaces are lit and hidden).
   void setBatching(bool on) { batching_ = on; }
   void setDepthPrepass(bool on) { depthPrepass_ = on; }
+  // Things wholly behind the big opaque boxes in view (walls, floors, doors) are not drawn.
+  void setOcclusionCulling(bool on) { occlusionCulling_ = on; }
+  bool occlusionCulling() const { return occlusionCulling_; }
   // Profiling waits for the rasterizer after every step and fills Stats::steps.
   void setProfiling(bool on) { profiling_ = on; }
   bool batching() const { return batching_; }
@@ -131,7 +135,7 @@ class Renderer {
   bool computeShadowMatrix(const Vec3& camPos, const Vec3& camForward);
   uint32_t pickLights(const Vec3& centre, float radius) const;
   void updateShadowMap(bool shadows);
-  void renderShadowMap(size_t firstInstance);
+  void renderShadowMap(uint32_t fbo, size_t first, size_t end, bool clear);
   void uploadLights(bool shadows);
   // Targets (renderer.cpp).
   void createTargets();
@@ -140,14 +144,17 @@ class Renderer {
   int width_ = 0, height_ = 0;
   int sceneW_ = 0, sceneH_ = 0;   // size of the 3D pass
   float resolutionScale_ = kDefaultResolutionScale;
-  bool batching_ = false, depthPrepass_ = false, profiling_ = false;
+  bool batching_ = false, depthPrepass_ = false, profiling_ = false, occlusionCulling_ = true;
+  OcclusionBuffer occlusion_;
   double stepStart_ = 0;
   uint32_t fragmentQuery_ = 0;
   // While profiling: waits for the rasterizer and adds the time since the last mark to `slot`.
   void mark(double& slot);   // nearest-first single draws measured fastest on llvmpipe
   uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   uint32_t finalFbo_ = 0, finalColor_ = 0;
-  uint32_t shadowFbo_ = 0, shadowTex_ = 0;
+  uint32_t shadowFbo_ = 0, shadowTex_ = 0;             // still casters with the moving ones over them
+  uint32_t stillShadowFbo_ = 0, stillShadowTex_ = 0;   // the still casters alone
+  uint32_t sampledShadowTex_ = 0;
   int shadowSize_ = 1024;
   uint32_t litProgram_ = 0, depthProgram_ = 0, postProgram_ = 0;
   uint32_t emptyVao_ = 0, instanceVbo_ = 0;
@@ -156,8 +163,9 @@ class Renderer {
   std::vector<ParticleVertex> particleVerts_;
   uint32_t particleProgram_ = 0, particleVao_ = 0, particleVbo_ = 0;
   Mat4 lightViewProj_{1.0f};
-  uint64_t shadowSignature_ = 0;
-  bool shadowValid_ = false;
+  uint64_t stillSignature_ = 0, movingSignature_ = 0;
+  bool stillValid_ = false, movingValid_ = false;
+  size_t stillCasters_ = 0;   // casters_ holds the still ones first
   MeshCache meshes_;
   TextureCache textures_;
   std::unique_ptr<UiRenderer> ui_;

@@ -52,8 +52,10 @@ bool Renderer::computeShadowMatrix(const Vec3& camPos, const Vec3& camForward) {
     proj = glm::perspective(glm::radians(std::min(l->spotAngle + 10.0f, 170.0f)), 1.0f, 0.05f, std::max(l->range, 0.1f));
   } else {
     float s = RenderSettings::get().shadowDistance;
-    // Whole-metre steps keep the map still while the player walks, so it can be reused.
-    Vec3 centre = glm::floor(camPos + camForward * (s * 0.5f) + 0.5f);
+    // The box moves in steps of an eighth of its width, so the map stays still (and is reused)
+    // while the player walks about; it still reaches past the camera on every side.
+    const float step = std::max(1.0f, s * 0.25f);
+    Vec3 centre = glm::floor((camPos + camForward * (s * 0.5f)) / step + 0.5f) * step;
     view = glm::lookAt(centre - dir * (s * 2.0f), centre, up);
     proj = glm::ortho(-s, s, -s, s, 0.1f, s * 4.0f);
   }
@@ -97,52 +99,76 @@ uint32_t Renderer::pickLights(const Vec3& c, float radius) const {
   return lightList;
 }
 
-// A shadow map is redrawn only when the light, its view or a caster changed since the last one.
+// The shadow map is kept in two layers: the still casters (the house) drawn once into a map of
+// their own, redrawn only when the light, its view or one of them changes; and the moving ones
+// (enemies, doors on their way, things carried) drawn each time they move over a copy of it.
+// With nothing moving the still map is read as it is.
 void Renderer::updateShadowMap(bool shadows) {
   if (!shadows) {
     stats_.shadowCasters = 0;
     return;
   }
-  uint64_t sig = 1469598103934665603ull;
-  auto mix = [&sig](const void* p, size_t n) {
+  auto hash = [](uint64_t& sig, const void* p, size_t n) {
     const auto* b = static_cast<const unsigned char*>(p);
     for (size_t i = 0; i < n; ++i) sig = (sig ^ b[i]) * 1099511628211ull;
   };
+  uint64_t stillSig = 1469598103934665603ull;
   const uint64_t generation = batches_.generation();
-  mix(&lightViewProj_[0][0], sizeof(Mat4));
-  mix(&shadowLight_, sizeof(shadowLight_));
-  mix(&generation, sizeof(generation));
-  for (const DrawItem& d : casters_) {
-    uint64_t v = d.mr->transform()->version();
-    mix(&d.mr, sizeof(d.mr));
-    mix(&d.mesh, sizeof(d.mesh));
-    mix(&v, sizeof(v));
+  hash(stillSig, &lightViewProj_[0][0], sizeof(Mat4));
+  hash(stillSig, &shadowLight_, sizeof(shadowLight_));
+  hash(stillSig, &generation, sizeof(generation));
+  auto casterSig = [&](uint64_t& sig, size_t b, size_t e) {
+    for (size_t i = b; i < e; ++i) {
+      const DrawItem& d = casters_[i];
+      const uint64_t v = d.mr->transform()->version();
+      hash(sig, &d.mr, sizeof(d.mr));
+      hash(sig, &d.mesh, sizeof(d.mesh));
+      hash(sig, &v, sizeof(v));
+    }
+  };
+  casterSig(stillSig, 0, stillCasters_);
+  uint64_t movingSig = stillSig;
+  casterSig(movingSig, stillCasters_, casters_.size());
+  const bool moving = stillCasters_ < casters_.size();
+  bool drew = false;
+  if (!stillValid_ || stillSig != stillSignature_) {
+    renderShadowMap(stillShadowFbo_, 0, stillCasters_, true);
+    stillSignature_ = stillSig;
+    stillValid_ = true;
+    movingValid_ = false;
+    drew = true;
+    ++stats_.stillShadowRenders;
   }
-  if (!shadowValid_ || sig != shadowSignature_) {
-    renderShadowMap(0);
-    shadowSignature_ = sig;
-    shadowValid_ = true;
-    ++stats_.shadowRenders;
+  if (moving && (!movingValid_ || movingSig != movingSignature_)) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillShadowFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+    glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    renderShadowMap(shadowFbo_, stillCasters_, casters_.size(), false);
+    movingSignature_ = movingSig;
+    movingValid_ = true;
+    drew = true;
   }
+  sampledShadowTex_ = moving ? shadowTex_ : stillShadowTex_;
+  if (drew) ++stats_.shadowRenders;
   stats_.shadowCasters = int(casters_.size());
 }
 
-void Renderer::renderShadowMap(size_t first) {
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+void Renderer::renderShadowMap(uint32_t fbo, size_t first, size_t end, bool clear) {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(0, 0, shadowSize_, shadowSize_);
   glEnable(GL_DEPTH_TEST);   // depth is only written with the test on
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  if (clear) glClear(GL_DEPTH_BUFFER_BIT);
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   glUseProgram(depthProgram_);
   glUniformMatrix4fv(u_.dLightViewProj, 1, GL_FALSE, &lightViewProj_[0][0]);
-  for (size_t b = 0; b < casters_.size();) {
+  for (size_t b = first; b < end;) {
     size_t e = b + 1;
-    while (e < casters_.size() && casters_[e].mesh == casters_[b].mesh) ++e;
-    bindInstances(*casters_[b].mesh, first + b);
+    while (e < end && casters_[e].mesh == casters_[b].mesh) ++e;
+    bindInstances(*casters_[b].mesh, b);
     glDrawElementsInstanced(GL_TRIANGLES, casters_[b].mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(e - b));
     ++stats_.batches;
     stats_.triangles += int64_t(casters_[b].mesh->indexCount / 3) * int64_t(e - b);
@@ -183,7 +209,7 @@ void Renderer::uploadLights(bool shadows) {
     glUniform4fv(u.lightParam, count, &lpar[0].x);
   }
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, sampledShadowTex_);
   glActiveTexture(GL_TEXTURE0);
 }
 

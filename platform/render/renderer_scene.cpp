@@ -43,6 +43,14 @@ struct Frustum {
 
 Vec3 toVec3(const Color& c) { return {c.r, c.g, c.b}; }
 
+// Boxes with a face of at least 0.8 m² and 0.3 m across hide what is behind them (walls, floors,
+// ceiling strips, doors, wardrobes), smaller ones are not worth drawing into the picture.
+bool bigEnoughToHide(const Vec3& size) {
+  const float a = std::max({size.x, size.y, size.z});
+  const float b = size.x + size.y + size.z - a - std::min({size.x, size.y, size.z});
+  return b >= 0.3f && a * b >= 0.8f;
+}
+
 // Objects that can share one instanced draw: same mesh, texture, surface and facing.
 bool sameBatch(const Renderer::DrawItem& a, const Renderer::DrawItem& b) {
   return a.mesh == b.mesh && a.tex == b.tex && a.mat == b.mat && a.mirrored == b.mirrored &&
@@ -94,6 +102,24 @@ void Renderer::collect(FrameView& v) {
   casters_.clear();
   stats_.culled = 0;
   stats_.batches = 0;
+  // The big opaque boxes in view make the occlusion picture (batched ones too: they stand where
+  // they were drawn from).
+  occlusion_.begin(v.viewProj, v.camPos);
+  if (occlusionCulling_) {
+    for (const MeshRenderer* mr : v.renderers->walk()) {
+      if (!mr->isActiveAndEnabled() || (mr->mesh != "box" && mr->mesh != "cube")) continue;
+      const Material* m = mr->drawnMaterial();
+      if (m ? m->transparent() : mr->color.a < 0.999f) continue;
+      const Mat4& model = mr->transform()->localToWorldMatrix();
+      const Vec3 size{glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))};
+      if (!bigEnoughToHide(size)) continue;
+      if (!fr.visible(Vec3(model[3]), glm::length(size) * 0.5f)) continue;
+      occlusion_.addBox(model);
+    }
+  }
+  occlusion_.finish();
+  stats_.occluders = occlusion_.boxes();
+  stats_.occluded = 0;
   // Pixels per metre at unit distance, to size objects on screen.
   const float pxPerUnit = float(sceneH_) * 0.5f / std::tan(glm::radians(v.cam->fieldOfView) * 0.5f);
   batches_.update(meshes_, *v.renderers);
@@ -122,6 +148,7 @@ void Renderer::collect(FrameView& v) {
     bool transparent = m ? m->transparent() : mr->color.a < 0.999f;
     if (v.shadows && mr->castShadows && !transparent && shadowFr.visible(c, radius)) casters_.push_back(item);
     if (!fr.visible(c, radius)) { ++stats_.culled; continue; }
+    if (occlusionCulling_ && occlusion_.hidden(model, mesh->boundsMin, mesh->boundsMax)) { ++stats_.occluded; continue; }
     (transparent ? transparent_ : opaque_).push_back(item);
   }
   for (const StaticBatches::Group& g : batches_.groups()) {
@@ -131,12 +158,19 @@ void Renderer::collect(FrameView& v) {
     DrawItem item{g.first, &g.mesh, Mat4(1.0f), tex, glm::dot(g.centre - v.camPos, v.camForward), pickLights(g.centre, g.radius), m, false, true};
     if (v.shadows && g.first->castShadows && shadowFr.visible(g.centre, g.radius)) casters_.push_back(item);
     if (!fr.visible(g.centre, g.radius)) continue;
+    if (occlusionCulling_ && occlusion_.hidden(Mat4(1.0f), g.mesh.boundsMin, g.mesh.boundsMax)) { ++stats_.occluded; continue; }
     opaque_.push_back(item);
   }
   if (batching_) std::sort(opaque_.begin(), opaque_.end(), batchLess);
   else std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) { return a.sortKey < b.sortKey; });
   std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) { return a.sortKey > b.sortKey; });
-  std::sort(casters_.begin(), casters_.end(), [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
+  // Still casters first (they make the still shadow layer), each part by mesh for instancing.
+  auto moving = [](const DrawItem& d) { return !d.merged && d.mr->batchState.stillFrames < kStillFrames; };
+  std::sort(casters_.begin(), casters_.end(), [&](const DrawItem& a, const DrawItem& b) {
+    const bool ma = moving(a), mb = moving(b);
+    return ma != mb ? mb : a.mesh < b.mesh;
+  });
+  stillCasters_ = size_t(std::find_if(casters_.begin(), casters_.end(), moving) - casters_.begin());
 
   // One upload of every instance of the frame: casters, opaque, transparent.
   instances_.clear();

@@ -383,6 +383,8 @@ int UiRenderer::draw(Renderer& rr, int width, int height) {
       static const std::string noFace;
       const std::string& file = t->font && !t->font->file.empty() ? fontFile(t->font->file) : noFace;
       text(t->text, item.rect, t->alignment, float(t->fontSize) * cs, t->bold, file, c);
+    } else if (c.a <= 1.0f / 512.0f) {
+      // Invisible (touch areas, faded-out panels): blending it would cost every pixel it covers.
     } else if (auto* img = dynamic_cast<Image*>(g)) {
       drawImage(*img, item.rect, c, rr);
     } else if (auto* raw = dynamic_cast<RawImage*>(g)) {

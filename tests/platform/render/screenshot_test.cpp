@@ -264,3 +264,46 @@ TEST_F(RenderTest, ShadowsFollowTheCasterAndAreReusedWhileStill) {
   EXPECT_EQ(renderer_->stats().shadowRenders, first + 1);
   EXPECT_LT(floorPixel({1.8f, 0, 0.3f}) + 30, floorPixel({0, 0, 0.3f})) << "the shadow moved with the box";
 }
+
+// Once the house stands still its shadows are drawn once; a caster walking through them is drawn
+// over that layer each frame it moves, and both its shadow and the still ones show.
+TEST_F(RenderTest, MovingCastersAreDrawnOverTheStillShadows) {
+  gl();
+  RenderSettings::get().fog = false;
+  RenderSettings::get().grain = 0;
+  RenderSettings::get().vignette = 0;
+  RenderSettings::get().ambientLight = Color(0.0f, 0.0f, 0.0f);
+  GameObject* cam = addCamera({0, 4, -4}, {45, 0, 0});
+  GameObject* floor = addBox("Floor", {0, -0.05f, 0}, Color::white());
+  floor->transform().setLocalScale({12, 0.1f, 12});
+  GameObject* pillar = addBox("Pillar", {-1.5f, 1.2f, 0}, Color::white());
+  pillar->transform().setLocalScale({0.8f, 0.8f, 0.8f});
+  GameObject* walker = addBox("Walker", {1.5f, 1.2f, 0}, Color::white());
+  walker->transform().setLocalScale({0.8f, 0.8f, 0.8f});
+  GameObject* lampObj = World::get().createObject("Spot");
+  lampObj->transform().setPosition({0, 5, 0});
+  lampObj->transform().setEulerAngles({90, 0, 0});
+  auto* lamp = lampObj->addComponent<Light>();
+  lamp->type = LightType::Spot;
+  lamp->spotAngle = 100;
+  lamp->range = 12;
+  lamp->intensity = 3;
+  lamp->shadows = true;
+  auto floorPixel = [&](Vec3 p) {
+    Vec3 sp = cam->getComponent<Camera>()->worldToScreenPoint(p);
+    return luma(pixel(int(sp.x), kH - 1 - int(sp.y)));
+  };
+  for (int i = 0; i < Renderer::kStillFrames + 2; ++i) frame();
+  const int lit = floorPixel({0, 0, -1.5f});
+  const int64_t still = renderer_->stats().stillShadowRenders, all = renderer_->stats().shadowRenders;
+  for (int i = 1; i <= 5; ++i) {
+    walker->transform().setPosition({1.5f, 1.2f, 0.1f * float(i)});
+    frame();
+  }
+  EXPECT_EQ(renderer_->stats().stillShadowRenders, still + 1) << "the walker leaves the still layer once, then it is kept";
+  EXPECT_EQ(renderer_->stats().shadowRenders, all + 5) << "the walker is drawn over it as it moves";
+  EXPECT_LT(floorPixel({-1.8f, 0, 0.3f}) + 30, lit) << "the pillar's shadow stays";
+  EXPECT_LT(floorPixel({1.8f, 0, 0.8f}) + 30, lit) << "the walker's shadow follows it";
+  frame();
+  EXPECT_EQ(renderer_->stats().shadowRenders, all + 5) << "standing still costs nothing";
+}

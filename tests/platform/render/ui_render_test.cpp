@@ -65,6 +65,20 @@ TEST_F(UiRenderTest, PressedAndDisabledButtonsAreTinted) {
   EXPECT_LT(disabled, normal);
 }
 
+// A see-through touch area over the screen is not drawn at all (it would cost every pixel it
+// covers), while the faint panel beside it still is.
+TEST_F(UiRenderTest, InvisibleImagesAreNotDrawn) {
+  gl();
+  element("LookField", {0, 0, kW, kH})->addComponent<Image>()->color = Color(1, 1, 1, 0);
+  frame();
+  EXPECT_EQ(renderer_->stats().uiQuads, 0);
+  auto* faint = element("Faint", {10, 10, 50, 50})->addComponent<Image>();
+  faint->color = Color(1, 1, 1, 0.1f);
+  frame();
+  EXPECT_EQ(renderer_->stats().uiQuads, 1);
+  EXPECT_GT(at(30, 30)[0], 10);
+}
+
 TEST_F(UiRenderTest, TextIsDrawnAndHiddenParentsHideChildren) {
   gl();
   GameObject* panel = element("Panel", {0, 0, kW, kH});
