@@ -51,6 +51,9 @@ Json toTheStudyDesk() {
   add(s, {{"frames", 2}});
   // Level 1's tutorial ends the level once read; the escape is played beside it.
   add(s, {{"call", "Levels/Level1/Tutorial#GameObject.SetActive"}, {"arg", false}});
+  // The escape is played without the hunt (the enemies' own runs cover her): on her patrol
+  // she would otherwise stand in the hall or strike the player on the way back.
+  add(s, {{"call", "Enemies/Belzora#GameObject.SetActive"}, {"arg", false}});
   walk(s, {3.9, 0, 4.6});
   use(s, "House/Ground/StudyDoor/Knob", std::string(kControls) + "DoorOpenButton");
   add(s, {{"frames", 30}});
