@@ -31,6 +31,11 @@ void SdlInput::setScreen(int dw, int dh, int ww, int wh) {
   pxScaleY_ = wh > 0 ? float(dh) / float(wh) : 1.0f;
 }
 
+void SdlInput::setContentRect(int x, int y, int, int) {
+  contentX_ = x;
+  contentY_ = y;
+}
+
 int SdlInput::fingerSlot(int64_t f, bool create) {
   for (int i = 0; i < kMaxFingers; ++i)
     if (fingerUsed_[size_t(i)] && fingers_[size_t(i)] == f) return i;
@@ -85,10 +90,12 @@ static const char* padButtonName(int b) {
 }
 
 void SdlInput::handleEvent(const SDL_Event& e) {
-  auto toScreen = [&](float wx, float wy) { return Vec2(wx * pxScaleX_, float(height_) - wy * pxScaleY_); };
+  auto toScreen = [&](float wx, float wy) {
+    return Vec2(wx * pxScaleX_ - float(contentX_), float(height_) - wy * pxScaleY_ - float(contentY_));
+  };
   switch (e.type) {
     case SDL_FINGERDOWN: case SDL_FINGERMOTION: case SDL_FINGERUP: {
-      Vec2 p{e.tfinger.x * float(width_), (1.0f - e.tfinger.y) * float(height_)};
+      Vec2 p{e.tfinger.x * float(width_) - float(contentX_), (1.0f - e.tfinger.y) * float(height_) - float(contentY_)};
       int id = fingerSlot(int64_t(e.tfinger.fingerId), e.type == SDL_FINGERDOWN);
       if (id < 0) break;
       if (e.type == SDL_FINGERDOWN) Input::touchDown(id, p);

@@ -20,6 +20,9 @@ class SdlInput {
  public:
   // Drawable pixels per window unit (HiDPI) and the drawable height (to flip y to bottom-left).
   void setScreen(int drawableW, int drawableH, int windowW, int windowH);
+  // Where the game's picture sits in the drawable (pixels from its bottom-left): positions are
+  // given relative to it, so a letterboxed view is touched where it is drawn.
+  void setContentRect(int x, int y, int w, int h);
   void handleEvent(const SDL_Event& e);
   // After the frame's events: keyboard and gamepad axes, mouse-look deltas.
   void endEvents(float dt);
@@ -45,6 +48,7 @@ class SdlInput {
   float lookX_ = 0, lookY_ = 0;
   float pxScaleX_ = 1, pxScaleY_ = 1;
   int height_ = 720, width_ = 1280;
+  int contentX_ = 0, contentY_ = 0;
   _SDL_GameController* pad_ = nullptr;
   int32_t padId_ = -1;
   bool ltDown_ = false, rtDown_ = false;

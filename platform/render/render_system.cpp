@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/app/app.h"
@@ -39,14 +41,29 @@ void RenderSystem::start(World& world) {
   syncSize();
 }
 
+void RenderSystem::contentRect(int w, int h, int& x, int& y, int& cw, int& ch) {
+  // A window narrower than it is tall keeps a landscape picture with bars above and below
+  // rather than squeezing the game into a slit.
+  cw = w;
+  ch = w < h ? std::max(1, w * 9 / 16) : h;
+  x = 0;
+  y = (h - ch) / 2;
+}
+
 void RenderSystem::syncSize() {
   int dw, dh, ww, wh;
   window_.drawableSize(dw, dh);
   window_.windowSize(ww, wh);
   if (dw <= 0 || dh <= 0) return;
-  App::setScreenSize(dw, dh);
+  int cx, cy, cw, ch;
+  contentRect(dw, dh, cx, cy, cw, ch);
+  App::setScreenSize(cw, ch);
   input_.setScreen(dw, dh, ww, wh);
-  if (renderer_) renderer_->resize(dw, dh);
+  input_.setContentRect(cx, cy, cw, ch);
+  if (renderer_) {
+    renderer_->resize(cw, ch);
+    renderer_->setPresentRect(cx, cy, dw, dh);
+  }
 }
 
 void RenderSystem::beginFrame() {

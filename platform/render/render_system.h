@@ -27,6 +27,9 @@ class RenderSystem : public EngineSystem {
   void sceneLoaded(Scene& s) override;
 
   bool windowed() const { return window_.isOpen(); }
+  // Where the game's picture goes in a drawable of w x h pixels (x, y from the bottom-left, width,
+  // height): all of it, unless it is narrower than tall, where a 16:9 band across the middle.
+  static void contentRect(int w, int h, int& x, int& y, int& cw, int& ch);
   Renderer* renderer() { return renderer_.get(); }
   SdlInput& input() { return input_; }
   // What a frame draws: the renderers and lights that are live, in the order they were shown.

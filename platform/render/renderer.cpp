@@ -18,6 +18,7 @@
 #include "platform/render/renderer_shaders.h"
 #include "platform/render/shader.h"
 #include "platform/render/ui_renderer.h"
+#include "platform/ui/ui_system.h"
 
 // The renderer's life (programs, targets, resize, shut-down) and the frame around the 3D pass:
 // grading, UI, presenting and reading the picture back.
@@ -141,6 +142,13 @@ void Renderer::destroyTargets() {
   sceneFbo_ = finalFbo_ = sceneColor_ = finalColor_ = sceneDepth_ = 0;
 }
 
+void Renderer::setPresentRect(int x, int y, int windowW, int windowH) {
+  presentX_ = x;
+  presentY_ = y;
+  windowW_ = windowW;
+  windowH_ = windowH;
+}
+
 void Renderer::resize(int width, int height) {
   width = std::max(1, width);
   height = std::max(1, height);
@@ -211,6 +219,9 @@ void Renderer::renderFrame(bool present) {
     stepStart_ = nowSeconds();
   }
   const Camera* cam = Camera::current();
+  // Under an opaque full-screen UI (a loading screen) the scene cannot be seen: not drawn.
+  UiSystem* uiSystem = World::get().system<UiSystem>();
+  if (cam && uiSystem && uiSystem->coversScreen()) cam = nullptr;
   if (cam) {
     drawScene(cam);
   } else {
@@ -249,7 +260,14 @@ void Renderer::renderFrame(bool present) {
   if (present) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (windowW_ > 0 && (windowW_ != width_ || windowH_ != height_)) {
+      // Bars round a letterboxed picture.
+      glViewport(0, 0, windowW_, windowH_);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBlitFramebuffer(0, 0, width_, height_, presentX_, presentY_, presentX_ + width_, presentY_ + height_, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   mark(stats_.steps.present);

@@ -43,6 +43,9 @@ class Renderer {
   // Draws the scene of the active camera and the UI into the frame target and, when
   // `present` is set, copies it to the window's back buffer.
   void renderFrame(bool present = true);
+  // Where the picture goes in the window's back buffer when presented (the window may be larger:
+  // bars round a letterboxed view). Default: the back buffer is the picture's size.
+  void setPresentRect(int x, int y, int windowW, int windowH);
   // The last frame, rows top-down, RGBA8.
   bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
 
@@ -143,6 +146,7 @@ class Renderer {
 
   int width_ = 0, height_ = 0;
   int sceneW_ = 0, sceneH_ = 0;   // size of the 3D pass
+  int presentX_ = 0, presentY_ = 0, windowW_ = 0, windowH_ = 0;   // 0: the window is the picture
   float resolutionScale_ = kDefaultResolutionScale;
   bool batching_ = false, depthPrepass_ = false, profiling_ = false, occlusionCulling_ = true;
   OcclusionBuffer occlusion_;

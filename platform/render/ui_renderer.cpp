@@ -361,7 +361,10 @@ int UiRenderer::draw(Renderer& rr, int width, int height) {
   currentTex_ = 0;
   glBindTexture(GL_TEXTURE_2D, 0);
 
-  for (const auto& item : list) {
+  // What lies under an opaque full-screen picture (a loading screen) is not drawn.
+  const size_t first = size_t(std::max(0, ui->coverIndex()));
+  for (size_t i = first; i < list.size(); ++i) {
+    const auto& item = list[i];
     Graphic* g = item.graphic;
     if (!g) {
       rect(item.rect, {0, 0, 0, item.alpha});   // a veil: dialogue dimming or the scene fade

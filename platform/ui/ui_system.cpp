@@ -139,6 +139,16 @@ void UiSystem::layout() {
     for (Transform* ch : o->transform().children()) collect(ch->gameObject(), screen, scale, alpha, blocks, shown);
   }
   if (fade_ > 0.0f) draw_.push_back({nullptr, {0, 0, float(App::screenWidth()), float(App::screenHeight())}, fade_, 1.0f});
+  coverIndex_ = -1;
+  const float w = float(App::screenWidth()), h = float(App::screenHeight());
+  for (int i = int(draw_.size()) - 1; i >= 0 && coverIndex_ < 0; --i) {
+    const DrawItem& d = draw_[size_t(i)];
+    if (!d.graphic || d.rect.x > 0.5f || d.rect.y > 0.5f || d.rect.x + d.rect.z < w - 0.5f || d.rect.y + d.rect.w < h - 0.5f) continue;
+    // Plain fills only: a sprite's shape or a texture's own alpha may let the scene through.
+    const auto* img = dynamic_cast<Image*>(d.graphic);
+    if (!img || img->sprite || img->type == ImageType::Filled) continue;
+    if (img->effectiveColor().a * d.alpha >= 0.999f) coverIndex_ = i;
+  }
 }
 
 void UiSystem::ensureLayout() {

@@ -65,6 +65,11 @@ class UiSystem : public EngineSystem {
   // ui.safeArea=LEFT,TOP,RIGHT,BOTTOM (pixels).
   static Vec4 safeRect();
   static void setPlatformSafeAreaInsets(Vec4 leftTopRightBottom);
+  // Whether an opaque picture of this frame's UI covers the whole screen (a loading screen):
+  // then nothing of the 3D scene can be seen and the renderer need not draw it.
+  bool coversScreen() { ensureLayout(); return coverIndex_ >= 0; }
+  // The draw list's last item that covers the screen (everything before it is hidden), or -1.
+  int coverIndex() { ensureLayout(); return coverIndex_; }
   // Black over the picture while a new scene fades in: 1 right after a load, 0 once done.
   float fadeAlpha() const { return fade_; }
 
@@ -97,6 +102,7 @@ class UiSystem : public EngineSystem {
   Selectable* confirmTarget_ = nullptr;
   Vec2 stick_{0, 0};
   float fade_ = 0.0f;
+  int coverIndex_ = -1;
   ModalPanel* drawnModal_ = nullptr;
 };
 

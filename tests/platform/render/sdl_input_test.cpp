@@ -140,3 +140,40 @@ TEST_F(SdlInputTest, GamepadButtonsAreKeysForTheUi) {
   EXPECT_FALSE(Input::getKey("gamepad_a"));
   EXPECT_TRUE(Input::getKeyUp("gamepad_a"));
 }
+
+#include "platform/render/render_system.h"
+
+namespace {
+
+// A window narrower than tall shows a 16:9 band across its middle; a finger there lands on the
+// game's picture where it is drawn, and its bars take nothing.
+TEST(Letterbox, APortraitWindowKeepsALandscapePictureAndTouchesMapIntoIt) {
+  struct Case { int w, h, x, y, cw, ch; };
+  const Case cases[] = {{1280, 720, 0, 0, 1280, 720}, {2400, 1080, 0, 0, 2400, 1080}, {720, 1280, 0, 437, 720, 405},
+                        {600, 601, 0, 132, 600, 337}, {800, 800, 0, 0, 800, 800}};
+  for (const Case& c : cases) {
+    int x, y, cw, ch;
+    RenderSystem::contentRect(c.w, c.h, x, y, cw, ch);
+    EXPECT_EQ(x, c.x) << c.w << "x" << c.h;
+    EXPECT_EQ(y, c.y) << c.w << "x" << c.h;
+    EXPECT_EQ(cw, c.cw) << c.w << "x" << c.h;
+    EXPECT_EQ(ch, c.ch) << c.w << "x" << c.h;
+  }
+  Input::reset();
+  SdlInput in;
+  in.setScreen(720, 1280, 720, 1280);
+  in.setContentRect(0, 437, 720, 405);
+  SDL_Event e{};
+  e.type = SDL_FINGERDOWN;
+  e.tfinger.fingerId = 5;
+  e.tfinger.x = 0.5f;
+  e.tfinger.y = 0.5f;   // the window's middle is the picture's middle
+  in.handleEvent(e);
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_NEAR(Input::getTouch(0).position.x, 360.0f, 0.5f);
+  EXPECT_NEAR(Input::getTouch(0).position.y, 640.0f - 437.0f, 0.5f);
+  in.shutdown();
+  Input::reset();
+}
+
+}  // namespace

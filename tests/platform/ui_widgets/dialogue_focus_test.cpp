@@ -307,4 +307,28 @@ TEST_F(DialogueTest, ADialogueTooBigForTheScreenIsDrawnSmallerAndKeptOnIt) {
   EXPECT_EQ(UiSystem::safeRect(), Vec4(96, 40, 2400 - 192, 1080 - 40));
 }
 
+TEST_F(DialogueTest, AnOpaqueFullScreenPictureHidesWhatIsBeneathIt) {
+  UiSystem* ui = World::get().system<UiSystem>();
+  EXPECT_FALSE(ui->coversScreen());
+  GameObject* screen = World::get().createObject("Loading", &canvas->transform());
+  auto* rt = screen->addComponent<RectTransform>();
+  rt->anchorMin = {0, 0};
+  rt->anchorMax = {1, 1};
+  rt->sizeDelta = {0, 0};
+  auto* img = screen->addComponent<Image>();
+  struct Case { float alpha; bool sprite; bool covers; };
+  for (const Case& c : {Case{1.0f, false, true}, Case{0.9f, false, false}, Case{1.0f, true, false}}) {
+    img->color = Color(0.1f, 0.1f, 0.1f, c.alpha);
+    img->sprite = c.sprite ? Assets::find<Sprite>("roundrect") : nullptr;
+    frames(1);
+    EXPECT_EQ(ui->coversScreen(), c.covers) << c.alpha << " " << c.sprite;
+    if (c.covers) {
+      EXPECT_EQ(ui->drawList()[size_t(ui->coverIndex())].graphic, img) << "drawing starts at the cover";
+    }
+  }
+  screen->setActive(false);
+  frames(1);
+  EXPECT_FALSE(ui->coversScreen());
+}
+
 }  // namespace
