@@ -308,14 +308,8 @@ void UiRenderer::drawControlExtras(GameObject* obj, const Vec4& r, float alpha, 
     static const std::string arrow = "\u25BC", face;
     text(caption, {r.x + pad, r.y, r.z - pad * 2 - px, r.w}, TextAnchor::MiddleLeft, px, false, face, ink);
     text(arrow, {r.x, r.y, r.z - pad, r.w}, TextAnchor::MiddleRight, px * 0.7f, false, face, ink);
-    if (d->expanded) {
-      for (int i = 0; i < int(d->options.size()); ++i) {
-        Vec4 o = dropdownOptionRect(r, i);
-        const int lit = d->highlightedOption >= 0 ? d->highlightedOption : d->value();
-        rect(o, i == lit ? Color{0.30f, 0.06f, 0.05f, 0.95f * alpha} : Color{0.08f, 0.08f, 0.09f, 0.95f * alpha});
-        text(d->options[size_t(i)], {o.x + pad, o.y, o.z - pad * 2, o.w}, TextAnchor::MiddleLeft, px, false, face, ink);
-      }
-    }
+    // The open list hangs over what is drawn after the control: it is drawn last.
+    if (d->expanded) openLists_.push_back({d, r, alpha});
   } else if (auto* in = obj->getComponent<InputField>()) {
     float px = r.w * 0.5f;
     float pad = r.w * 0.3f;
@@ -410,6 +404,20 @@ int UiRenderer::draw(Renderer& rr, int width, int height) {
       rect({r.x + r.z, r.y, t, r.w}, ember);
     }
   }
+  for (const OpenList& l : openLists_) {
+    const Dropdown* d = l.dropdown;
+    const Vec4& r = l.rect;
+    const float px = r.w * 0.5f, pad = r.w * 0.3f;
+    const Color ink{0.86f, 0.84f, 0.80f, l.alpha};
+    static const std::string face;
+    for (int i = 0; i < int(d->options.size()); ++i) {
+      Vec4 o = dropdownOptionRect(r, i);
+      const int lit = d->highlightedOption >= 0 ? d->highlightedOption : d->value();
+      rect(o, i == lit ? Color{0.30f, 0.06f, 0.05f, l.alpha} : Color{0.08f, 0.08f, 0.09f, l.alpha});
+      text(d->options[size_t(i)], {o.x + pad, o.y, o.z - pad * 2, o.w}, TextAnchor::MiddleLeft, px, false, face, ink);
+    }
+  }
+  openLists_.clear();
   flush();
   glBindVertexArray(0);
   glDisable(GL_BLEND);

@@ -52,6 +52,8 @@ class UiRenderer {
   uint32_t currentTex_ = 0, white_ = 0, circle_ = 0;
   std::vector<Vertex> verts_;
   std::vector<Vec2> fillTris_;
+  struct OpenList { const Dropdown* dropdown; Vec4 rect; float alpha; };
+  std::vector<OpenList> openLists_;   // expanded drop-downs, drawn over everything else
   std::vector<FontEntry> fonts_;
   int quads_ = 0;
   uint64_t frame_ = 0;

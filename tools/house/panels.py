@@ -104,7 +104,7 @@ def interaction_ui_template():
     return obj(ROOT, comps=[{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1.0, "sortingOrder": 2},
                             rect([0, 0], [1, 1])], children=[
         # A strip behind the warning text: touches go through it to the buttons it lies over.
-        backdrop("Warning_Panel", [0.5, 1], [0.5, 1], (0, -270), (1560, 170), color=[0, 0, 0, 0.55], touches=False),
+        backdrop("Warning_Panel", [0.5, 1], [0.5, 1], (0, -360), (1300, 190), color=[0, 0, 0, 0.55], touches=False),
         task_button,
         task_panel(),
         stun,
