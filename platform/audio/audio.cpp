@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/audio_device.h"
+#include "platform/audio/clip_store.h"
 #include "platform/audio/synth.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -43,7 +44,7 @@ void AudioSource::playDelayed(float seconds) {
 }
 
 void AudioSource::playOneShot(AudioClip* c, float volumeScale) {
-  if (!c || c->samples.empty()) return;
+  if (!c || c->frames() == 0) return;
   oneShots_.push_back({c, volumeScale, 0.0f, false, 0});
 }
 
@@ -102,13 +103,27 @@ void AudioSource::advance(float dt) {
   }
 }
 
-// Clips come from the synthesiser the first time a name is asked for.
+const std::vector<int16_t>& AudioClip::pcm() {
+  if (builtin < 0) return samples;
+  if (!held_) held_ = ClipStore::wait(builtin);
+  static const std::vector<int16_t> none;
+  return held_ ? *held_ : none;
+}
+
+// A built-in clip is known by name at once; its samples are asked for only when a device is there
+// to play them (a scene naming a clip has the worker make it while the scene starts).
 namespace {
 struct ClipProviderInstaller {
   ClipProviderInstaller() {
     Assets::setProvider<AudioClip>([](std::string_view name) -> std::unique_ptr<AudioClip> {
+      const int index = builtinClipIndex(name);
+      if (index < 0) return nullptr;
+      const BuiltinClipInfo& info = builtinClips()[size_t(index)];
       auto c = std::make_unique<AudioClip>();
-      if (!synthesizeClip(name, *c)) return nullptr;
+      c->builtin = index;
+      c->builtinFrames = info.frames;
+      c->caption = info.caption;
+      if (AudioDevice::isOpen() && !AudioDevice::isLoopback()) ClipStore::request(index);
       return c;
     });
   }

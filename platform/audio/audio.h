@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,15 +11,27 @@
 
 namespace bz {
 
-// A sound by name. Clips are synthesised by our own code (platform/audio/synth.*) the first
-// time a name is asked for; `samples` are mono 16-bit at `sampleRate`.
+// A sound by name. Built-in clips (platform/audio/synth.h) know their length, loudness and
+// caption from the clip table at once and get their samples only when a sound device is to play
+// them (clip_store.h); clips made in code fill `samples` themselves. Mono 16-bit at `sampleRate`.
 class AudioClip : public Asset {
  public:
   static constexpr const char* kAssetKind = "clip";
   int sampleRate = 44100;
-  std::vector<int16_t> samples;
-  float length() const { return sampleRate > 0 ? float(samples.size()) / float(sampleRate) : 0.0f; }
+  std::vector<int16_t> samples;   // clips made in code; empty for built-in ones
+  int builtin = -1;               // index in the built-in table
+  int builtinFrames = 0;          // a built-in clip's exact length
+  std::string_view caption;       // what a caption calls it while it plays; empty: none
+
+  size_t frames() const { return builtin >= 0 ? size_t(builtinFrames) : samples.size(); }
+  float length() const { return sampleRate > 0 ? float(frames()) / float(sampleRate) : 0.0f; }
+  // The samples, made (or read from the clip cache) now if they are not yet. For tests and
+  // tools: the device takes built-in clips from the clip store without keeping a copy here.
+  const std::vector<int16_t>& pcm();
+
   uint32_t backendBuffer = 0;   // device buffer, created lazily by the audio system
+ private:
+  std::shared_ptr<const std::vector<int16_t>> held_;
 };
 
 // Every clip name the synthesiser knows (see platform/audio/synth.h for what each sounds like).

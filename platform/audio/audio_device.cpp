@@ -4,10 +4,16 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/audio/audio.h"
+#include "platform/audio/clip_store.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/view.h"
@@ -84,13 +90,29 @@ void releaseSource(ALuint id) {
   --dev().inUse;
 }
 
+// The clip's device buffer, made the first time it is asked for; 0 while a built-in clip is
+// still being made (its voice then starts late, at the clip's running time). Once uploaded the
+// CPU copy is let go: the device keeps the only one, shared by every source playing the clip.
 ALuint bufferOf(AudioClip* c) {
   if (c->backendBuffer) return c->backendBuffer;
-  if (c->samples.empty()) return 0;
+  ClipStore::Samples held;
+  const int16_t* data = c->samples.data();
+  size_t n = c->samples.size();
+  if (c->builtin >= 0) {
+    // The loopback device mixes only when a test pulls it, so it waits for the clip there and then.
+    held = dev().loopback ? ClipStore::wait(c->builtin) : ClipStore::ready(c->builtin);
+    if (!held) {
+      ClipStore::request(c->builtin, true);
+      return 0;
+    }
+    data = held->data();
+    n = held->size();
+  }
+  if (n == 0) return 0;
   ALuint b = 0;
   alGetError();
   alGenBuffers(1, &b);
-  alBufferData(b, AL_FORMAT_MONO16, c->samples.data(), ALsizei(c->samples.size() * sizeof(int16_t)), c->sampleRate);
+  alBufferData(b, AL_FORMAT_MONO16, data, ALsizei(n * sizeof(int16_t)), c->sampleRate);
   if (alGetError() != AL_NO_ERROR) {
     logError("audio: cannot upload clip \"" + c->name + "\"");
     alDeleteBuffers(1, &b);
@@ -98,6 +120,7 @@ ALuint bufferOf(AudioClip* c) {
   }
   c->backendBuffer = b;
   dev().buffers.push_back(b);
+  if (c->builtin >= 0) ClipStore::release(c->builtin);
   return b;
 }
 
@@ -129,15 +152,48 @@ void setPausedState(ALuint id, bool wantPaused) {
 
 }  // namespace
 
+namespace {
+// The sound library and the system libraries under it say on stderr why each way of reaching a
+// sound card failed: on a machine without one that is a screenful before our one line. Their words
+// are kept out of the way while the device opens (BELZORA_AUDIO_DEBUG=1 shows them).
+ALCdevice* openQuietly() {
+  if (const char* e = std::getenv("BELZORA_AUDIO_DEBUG"); e && *e && *e != '0') return alcOpenDevice(nullptr);
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved < 0 || sink < 0) {
+    if (saved >= 0) ::close(saved);
+    if (sink >= 0) ::close(sink);
+    return alcOpenDevice(nullptr);
+  }
+  ::dup2(sink, STDERR_FILENO);
+  ::close(sink);
+  ALCdevice* d = alcOpenDevice(nullptr);
+  std::fflush(stderr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  return d;
+}
+
+// Clips the scenes named before the device was there are made now, in the background.
+void requestKnownClips() {
+  Assets::forEach<AudioClip>([](AudioClip& c) {
+    if (c.builtin >= 0 && !c.backendBuffer) ClipStore::request(c.builtin);
+  });
+}
+}  // namespace
+
 bool AudioDevice::openDefault() {
   if (isOpen()) return true;
-  ALCdevice* d = alcOpenDevice(nullptr);
+  ALCdevice* d = openQuietly();
   if (!d) {
     logWarning("audio: no output device, running silent");
     return false;
   }
   dev().loopback = false;
-  return makeCurrent(d, nullptr);
+  if (!makeCurrent(d, nullptr)) return false;
+  requestKnownClips();
+  return true;
 }
 
 bool AudioDevice::openLoopback(int sampleRate) {
@@ -211,15 +267,18 @@ void AudioDevice::sync(LiveList<AudioSource>& sources, const Vec3& listenerPos, 
 
   for (AudioSource* s : sources.walk()) {
     // The looping or playing voice.
-    const bool want = s->playing_ && s->delay_ <= 0.0f && s->clip && !s->clip->samples.empty();
+    const bool want = s->playing_ && s->delay_ <= 0.0f && s->clip && s->clip->frames() > 0;
     if (!want) {
       if (s->backendSource_) { releaseSource(s->backendSource_); s->backendSource_ = 0; }
     } else {
-      if (!s->backendSource_ || s->deviceSerial_ != s->playSerial_) {
+      const bool restart = !s->backendSource_ || s->deviceSerial_ != s->playSerial_;
+      // A clip still being made: asked again next frame, and started where the clip has got to.
+      const ALuint buffer = restart ? bufferOf(s->clip) : 0;
+      if (restart && buffer) {
         if (!s->backendSource_) s->backendSource_ = acquireSource();
         if (ALuint id = s->backendSource_) {
           alSourceStop(id);
-          alSourcei(id, AL_BUFFER, ALint(bufferOf(s->clip)));
+          alSourcei(id, AL_BUFFER, ALint(buffer));
           alSourcei(id, AL_LOOPING, s->loop ? AL_TRUE : AL_FALSE);
           placeVoice(id, *s, s->volume);
           alSourcef(id, AL_SEC_OFFSET, s->time_);
@@ -227,6 +286,10 @@ void AudioDevice::sync(LiveList<AudioSource>& sources, const Vec3& listenerPos, 
           if (!globalPause && !s->paused_) alSourcePlay(id);
         }
         s->deviceSerial_ = s->playSerial_;
+      } else if (restart && s->backendSource_) {
+        // Played again with a clip not made yet: the old sound stops now, the new one follows.
+        releaseSource(s->backendSource_);
+        s->backendSource_ = 0;
       }
       if (ALuint id = s->backendSource_) {
         alSourcei(id, AL_LOOPING, s->loop ? AL_TRUE : AL_FALSE);
@@ -241,9 +304,11 @@ void AudioDevice::sync(LiveList<AudioSource>& sources, const Vec3& listenerPos, 
         continue;
       }
       if (!o.backendSource) {
+        const ALuint buffer = bufferOf(o.clip);
+        if (!buffer) continue;
         o.backendSource = acquireSource();
         if (!o.backendSource) { o.done = true; continue; }
-        alSourcei(o.backendSource, AL_BUFFER, ALint(bufferOf(o.clip)));
+        alSourcei(o.backendSource, AL_BUFFER, ALint(buffer));
         alSourcei(o.backendSource, AL_LOOPING, AL_FALSE);
         placeVoice(o.backendSource, *s, s->volume * o.volume);
         alSourcef(o.backendSource, AL_SEC_OFFSET, o.time);
@@ -263,7 +328,10 @@ void AudioSystem::start(World& w) {
   if (!w.headless()) AudioDevice::openDefault();
 }
 
-void AudioSystem::shutdown() { AudioDevice::close(); }
+void AudioSystem::shutdown() {
+  AudioDevice::close();
+  ClipStore::shutdown();
+}
 
 void AudioSystem::afterLateUpdate(float) {
   if (!AudioDevice::isOpen()) return;

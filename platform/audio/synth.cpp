@@ -1,5 +1,7 @@
 #include "platform/audio/synth.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <utility>
 
@@ -64,18 +66,20 @@ Buffer heartbeat() {
   return b;
 }
 
+// As long as a door's swing (1/3 s): the latch, the hinge dragging round, a short room tail.
 Buffer doorCreakOpen() {
   Rng r(303);
-  Buffer b(size_t(samplesFor(2.6f)), 0.0f);
+  Buffer b(size_t(samplesFor(0.5f)), 0.0f);
   mixAt(b, metalClick(r, 1900, 0.02f, 0.25f), 0.0f);
-  mixAt(b, metalClick(r, 1400, 0.03f, 0.18f), 0.035f);
+  mixAt(b, metalClick(r, 1400, 0.03f, 0.18f), 0.03f);
   auto rate = [](float t) {
-    float shape = t < 0.7f ? 90.0f + 300.0f * (t / 0.7f) : 390.0f - 170.0f * std::min(1.0f, (t - 0.7f) / 1.0f);
-    return shape * (1.0f + 0.15f * std::sin(kTwoPi * 3.1f * t) + 0.07f * std::sin(kTwoPi * 7.3f * t));
+    float shape = t < 0.2f ? 110.0f + 290.0f * (t / 0.2f) : 400.0f - 150.0f * std::min(1.0f, (t - 0.2f) / 0.15f);
+    return shape * (1.0f + 0.15f * std::sin(kTwoPi * 9.0f * t) + 0.07f * std::sin(kTwoPi * 21.0f * t));
   };
-  auto amp = [](float t) { return smoothstep(0.0f, 0.15f, t) * (1.0f - smoothstep(1.45f, 1.75f, t)) * (0.7f + 0.3f * std::sin(kTwoPi * 1.3f * t)); };
-  mixAt(b, creak(r, 1.8f, rate, amp, 650.0f, 0.08f), 0.09f, 0.8f);
-  addReverb(b, 0.8f, 0.4f, 0.3f);
+  auto amp = [](float t) { return smoothstep(0.0f, 0.04f, t) * (1.0f - smoothstep(0.26f, 0.34f, t)) * (0.75f + 0.25f * std::sin(kTwoPi * 4.0f * t)); };
+  mixAt(b, creak(r, 0.34f, rate, amp, 650.0f, 0.08f), 0.03f, 0.8f);
+  addReverb(b, 0.6f, 0.5f, 0.22f, 1.0f, 0.6f);
+  fadeOut(b, 0.25f);
   return b;
 }
 
@@ -565,53 +569,115 @@ Buffer ambience() {
   return b;
 }
 
-struct Entry {
-  const char* name;
-  Buffer (*make)();
-  float peak;
-  bool loop;
-};
-
 Buffer walk() { return footsteps(0.55f, 1.0f, 111); }
 Buffer run() { return footsteps(0.35f, 1.3f, 112); }
 
-const Entry kEntries[] = {
-    {"footstep", footstep, 0.8f, false},
-    {"footsteps_walk", walk, 0.8f, true},
-    {"footsteps_run", run, 0.85f, true},
-    {"heartbeat", heartbeat, 0.95f, false},
-    {"door_creak_open", doorCreakOpen, 0.85f, false},
-    {"door_close", doorClose, 0.95f, false},
-    {"unlock", unlock, 0.85f, false},
-    {"card_beep", cardBeep, 0.7f, false},
-    {"pick_up", pickUp, 0.7f, false},
-    {"drop_thud", dropThud, 0.95f, false},
-    {"water", water, 0.6f, true},
-    {"toy_horse", toyHorse, 0.75f, true},
-    {"bell", bell, 0.85f, false},
-    {"laugh_old_woman", laughOldWoman, 0.9f, false},
-    {"laugh_old_woman2", laughOldWoman2, 0.9f, false},
-    {"laugh_old_man", laughOldMan, 0.9f, false},
-    {"scream", scream, 0.97f, false},
-    {"shot", shot, 0.98f, false},
-    {"empty_click", emptyClick, 0.7f, false},
-    {"engine", engine, 0.8f, true},
-    {"cutting", cutting, 0.85f, true},
-    {"splash", splash, 0.85f, false},
-    {"music_menu", musicMenu, 0.7f, true},
-    {"music_tension", musicTension, 0.7f, true},
-    {"music_chase", musicChase, 0.8f, true},
-    {"countdown", countdown, 0.8f, false},
-    {"hit", hit, 0.95f, false},
-    {"death_sting", deathSting, 0.95f, false},
-    {"drink", drink, 0.75f, false},
-    {"trap_snap", trapSnap, 0.95f, false},
-    {"level_complete", levelComplete, 0.75f, false},
-    {"level_failed", levelFailed, 0.8f, false},
-    {"ambience", ambience, 0.5f, true},
+// The clip table is the mix: every clip is made to its level (dBFS, clipLevelDb), so what the
+// scenes set as a source's volume is the only other say. Music sits near -26 dBFS and effects
+// from -18 up, so the music stays at least 6 dB under a door, a lock, her steps and her voice.
+// `seconds` is each clip's exact length (loops: one turn), known without making the clip.
+struct Entry {
+  const char* name;
+  Buffer (*make)();
+  bool loop;
+  ClipBus bus;
+  float level;
+  float seconds;
+  const char* caption;
 };
 
+constexpr ClipBus E = ClipBus::Effect, M = ClipBus::Music, A = ClipBus::Ambience;
+
+const Entry kEntries[] = {
+    {"footstep", footstep, false, E, -14, 0.41f, "Footsteps"},
+    {"footsteps_walk", walk, true, E, -16, 2.2f, "Footsteps"},
+    {"footsteps_run", run, true, E, -15, 1.4f, "Running footsteps"},
+    {"heartbeat", heartbeat, false, E, -14, 3.04f, "Heartbeat"},
+    {"door_creak_open", doorCreakOpen, false, E, -14, 0.53f, "Door opens"},
+    {"door_close", doorClose, false, E, -12, 1.65f, "Door closes"},
+    {"unlock", unlock, false, E, -14, 1.15f, ""},
+    {"card_beep", cardBeep, false, E, -16, 0.43f, ""},
+    {"pick_up", pickUp, false, E, -18, 0.36f, ""},
+    {"drop_thud", dropThud, false, E, -12, 1.09f, "Thud"},
+    {"water", water, true, E, -22, 4.0f, "Tap running"},
+    {"toy_horse", toyHorse, true, E, -18, 8.0f, "Toy horse rocking"},
+    {"bell", bell, false, E, -14, 3.93f, "Bell rings"},
+    {"laugh_old_woman", laughOldWoman, false, E, -12, 3.36f, "Cackling"},
+    {"laugh_old_woman2", laughOldWoman2, false, E, -12, 1.9f, "Cackling"},
+    {"laugh_old_man", laughOldMan, false, E, -12, 3.39f, "Deep laughter"},
+    {"scream", scream, false, E, -10, 2.65f, "Scream"},
+    {"shot", shot, false, E, -8, 2.13f, ""},
+    {"empty_click", emptyClick, false, E, -18, 0.24f, ""},
+    {"engine", engine, true, E, -18, 2.0f, ""},
+    {"cutting", cutting, true, E, -18, 1.4f, ""},
+    {"splash", splash, false, E, -16, 2.4f, ""},
+    {"music_menu", musicMenu, true, M, -22, 16.0f, ""},
+    {"music_tension", musicTension, true, M, -26, 12.0f, ""},
+    {"music_chase", musicChase, true, M, -24, 6.4f, ""},
+    {"countdown", countdown, false, E, -18, 15.4f, ""},
+    {"hit", hit, false, E, -12, 0.61f, ""},
+    {"death_sting", deathSting, false, E, -10, 3.36f, ""},
+    {"drink", drink, false, E, -18, 1.3f, ""},
+    {"trap_snap", trapSnap, false, E, -12, 0.84f, ""},
+    {"level_complete", levelComplete, false, E, -16, 9.07f, ""},
+    {"level_failed", levelFailed, false, E, -16, 4.66f, ""},
+    {"ambience", ambience, true, A, -30, 10.0f, ""},
+};
+
+// The loudness of a float buffer, measured as clipLevelDb measures samples.
+template <class Get>
+float levelOf(size_t count, Get get) {
+  const size_t window = size_t(samplesFor(0.1f)), hop = size_t(samplesFor(0.025f));
+  if (count == 0) return -200.0f;
+  std::vector<double> powers;
+  const size_t w = std::min(window, count);
+  for (size_t at = 0; at + w <= count; at += hop) {
+    double sum = 0;
+    for (size_t i = at; i < at + w; ++i) sum += double(get(i)) * double(get(i));
+    powers.push_back(sum / double(w));
+  }
+  std::sort(powers.begin(), powers.end());
+  const double p = powers[size_t(0.95 * double(powers.size() - 1) + 0.5)];
+  return p > 1e-20 ? float(10.0 * std::log10(p)) : -200.0f;
+}
+
+// Cuts or pads a one-shot to its length; a cut end fades so it never clicks.
+void fitLength(Buffer& b, size_t frames) {
+  const bool cut = b.size() > frames;
+  b.resize(frames, 0.0f);
+  if (cut) {
+    const size_t f = std::min(b.size(), size_t(samplesFor(0.02f)));
+    for (size_t i = 0; i < f; ++i) b[b.size() - 1 - i] *= float(i) / float(f);
+  }
+}
+
+Buffer make(const Entry& e) {
+  Buffer b = e.make();
+  // The length first, so the level is measured on what is heard.
+  fitLength(b, size_t(samplesFor(e.seconds)));
+  removeMean(b, e.loop);
+  // Two passes: the limiter takes a little off the loudest windows of peaky sounds.
+  for (int pass = 0; pass < 2; ++pass) {
+    const float now = levelOf(b.size(), [&](size_t i) { return b[i]; });
+    if (now <= -200.0f) break;
+    const float gain = std::pow(10.0f, (e.level - now) / 20.0f);
+    for (float& s : b) s *= gain;
+    softLimit(b);
+  }
+  removeMean(b, e.loop);
+  return b;
+}
+
 }  // namespace
+
+const std::vector<BuiltinClipInfo>& builtinClips() {
+  static const std::vector<BuiltinClipInfo> table = [] {
+    std::vector<BuiltinClipInfo> v;
+    for (const Entry& e : kEntries) v.push_back({e.name, samplesFor(e.seconds), e.loop, e.bus, e.level, e.caption});
+    return v;
+  }();
+  return table;
+}
 
 const std::vector<std::string>& builtinClipNames() {
   static const std::vector<std::string> names = [] {
@@ -622,19 +688,38 @@ const std::vector<std::string>& builtinClipNames() {
   return names;
 }
 
+int builtinClipIndex(std::string_view name) {
+  const auto& t = builtinClips();
+  for (size_t i = 0; i < t.size(); ++i)
+    if (t[i].name == name) return int(i);
+  return -1;
+}
+
+const BuiltinClipInfo* builtinClip(std::string_view name) {
+  const int i = builtinClipIndex(name);
+  return i < 0 ? nullptr : &builtinClips()[size_t(i)];
+}
+
+std::vector<int16_t> synthesizeBuiltin(int index) {
+  std::vector<int16_t> out;
+  if (index < 0 || size_t(index) >= std::size(kEntries)) return out;
+  const Buffer b = make(kEntries[index]);
+  out.resize(b.size());
+  for (size_t i = 0; i < b.size(); ++i) out[i] = int16_t(std::lrint(std::clamp(b[i], -1.0f, 1.0f) * 32767.0f));
+  return out;
+}
+
 bool synthesizeClip(std::string_view name, AudioClip& out) {
-  for (const Entry& e : kEntries) {
-    if (name != e.name) continue;
-    Buffer b = e.make();
-    normalize(b, e.peak);
-    if (!e.loop) trimTail(b, 2e-4f);
-    out.name = std::string(name);
-    out.sampleRate = kRate;
-    out.samples.resize(b.size());
-    for (size_t i = 0; i < b.size(); ++i) out.samples[i] = int16_t(std::lrint(std::clamp(b[i], -1.0f, 1.0f) * 32767.0f));
-    return true;
-  }
-  return false;
+  const int i = builtinClipIndex(name);
+  if (i < 0) return false;
+  out.name = std::string(name);
+  out.sampleRate = kRate;
+  out.samples = synthesizeBuiltin(i);
+  return true;
+}
+
+float clipLevelDb(const int16_t* samples, size_t count) {
+  return levelOf(count, [samples](size_t i) { return float(samples[i]) / 32767.0f; });
 }
 
 }  // namespace bz

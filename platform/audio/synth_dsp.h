@@ -142,24 +142,37 @@ inline void crossfadeLoop(Buffer& b, size_t loopLen, size_t fade) {
   b.resize(loopLen);
 }
 
-// Cuts the silent end of a one-shot and fades its last moment so it never clicks.
-inline void trimTail(Buffer& b, float threshold) {
-  size_t n = b.size();
-  while (n > 0 && std::fabs(b[n - 1]) < threshold) --n;
-  b.resize(std::min(b.size(), n + size_t(samplesFor(0.02f))));
-  size_t f = std::min(b.size(), size_t(samplesFor(0.02f)));
-  for (size_t i = 0; i < f; ++i) b[b.size() - 1 - i] *= float(i) / float(f);
-}
-
-inline void normalize(Buffer& b, float peak) {
-  float m = 0;
-  for (float s : b) m = std::max(m, std::fabs(s));
-  if (m > 1e-9f) for (float& s : b) s *= peak / m;
-}
-
 inline void fadeOut(Buffer& b, float seconds) {
   size_t n = std::min(b.size(), size_t(samplesFor(seconds)));
   for (size_t i = 0; i < n; ++i) b[b.size() - 1 - i] *= float(i) / float(n);
+}
+
+// Takes the mean out exactly. A loop loses a constant (it stays seamless); a one-shot loses a
+// raised-cosine bump spanning the whole clip, so it still starts and ends at zero.
+inline void removeMean(Buffer& b, bool loop) {
+  if (b.empty()) return;
+  double sum = 0;
+  for (float s : b) sum += s;
+  if (loop) {
+    const float m = float(sum / double(b.size()));
+    for (float& s : b) s -= m;
+    return;
+  }
+  const double n = double(b.size());
+  auto bump = [n](size_t i) { return 0.5 - 0.5 * std::cos(2.0 * 3.14159265358979 * (double(i) + 0.5) / n); };
+  double w = 0;
+  for (size_t i = 0; i < b.size(); ++i) w += bump(i);
+  const double c = sum / w;
+  for (size_t i = 0; i < b.size(); ++i) b[i] -= float(c * bump(i));
+}
+
+// Peaks past the knee bend smoothly towards `ceiling` instead of clipping.
+inline void softLimit(Buffer& b, float knee = 0.85f, float ceiling = 0.98f) {
+  const float room = ceiling - knee;
+  for (float& s : b) {
+    const float a = std::fabs(s);
+    if (a > knee) s = std::copysign(knee + room * std::tanh((a - knee) / room), s);
+  }
 }
 
 inline void removeDc(Buffer& b) {
