@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/audio_device.h"
+#include "platform/audio/captions.h"
 #include "platform/audio/clip_store.h"
 #include "platform/audio/synth.h"
 #include "platform/core/game_object.h"
@@ -22,7 +23,10 @@ AudioSource::AudioSource() {
   if (auto* audio = World::get().system<AudioSystem>()) audio->sources().add(this, live_);
 }
 
-AudioSource::~AudioSource() { AudioDevice::releaseVoices(this); }
+AudioSource::~AudioSource() {
+  Captions::forget(this);
+  AudioDevice::releaseVoices(this);
+}
 
 float AudioSource::masterVolume() { return gMasterVolume; }
 void AudioSource::setMasterVolume(float v) { gMasterVolume = std::clamp(v, 0.0f, 1.0f); }
@@ -36,6 +40,7 @@ void AudioSource::play() {
   time_ = 0.0f;
   delay_ = 0.0f;
   ++playSerial_;
+  if (Captions::enabled()) Captions::heard(this, clip, 1.0f);
 }
 
 void AudioSource::playDelayed(float seconds) {
@@ -46,6 +51,7 @@ void AudioSource::playDelayed(float seconds) {
 void AudioSource::playOneShot(AudioClip* c, float volumeScale) {
   if (!c || c->frames() == 0) return;
   oneShots_.push_back({c, volumeScale, 0.0f, false, 0});
+  if (Captions::enabled()) Captions::heard(this, c, volumeScale);
 }
 
 void AudioSource::stop() {
@@ -141,6 +147,7 @@ BZ_COMPONENT(AudioSource) {
   t.field("minDistance", &AudioSource::minDistance);
   t.field("maxDistance", &AudioSource::maxDistance);
   t.field("priority", &AudioSource::priority);
+  t.field("caption", &AudioSource::caption);
   t.field("playing", &AudioSource::playing_);
   t.op("play", &AudioSource::play);
   t.op("stop", &AudioSource::stop);

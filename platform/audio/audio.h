@@ -55,6 +55,7 @@ class AudioSource : public Component {
   float minDistance = 1.0f;
   float maxDistance = 30.0f;
   int priority = 128;   // 0 most important .. 256; kept for scene data, all voices play
+  std::string caption;  // what captions call its sound, when not what the clip table says
 
   void play();
   void playDelayed(float seconds);

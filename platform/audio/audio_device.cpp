@@ -12,10 +12,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/app/app.h"
 #include "platform/audio/audio.h"
+#include "platform/audio/captions.h"
 #include "platform/audio/clip_store.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/core/view.h"
 
 namespace bz {
@@ -324,6 +327,7 @@ void AudioDevice::sync(LiveList<AudioSource>& sources, const Vec3& listenerPos, 
 // ---- the system ----------------------------------------------------------------------------
 
 void AudioSystem::start(World& w) {
+  Captions::setEnabled(Settings::getBool("captions", false));
   // Headless runs use no device; tests open a loopback one themselves.
   if (!w.headless()) AudioDevice::openDefault();
 }
@@ -334,18 +338,14 @@ void AudioSystem::shutdown() {
 }
 
 void AudioSystem::afterLateUpdate(float) {
-  if (!AudioDevice::isOpen()) return;
-  Vec3 fwd = kForward, up = kUp;
-  Vec3 pos(0);
-  const Transform* ears = nullptr;
-  if (const Transform* eye = View::eye()) ears = eye;
-  else if (auto* l = World::get().findObjectOfType<AudioListener>()) ears = l->transform();
-  if (ears) {
-    pos = ears->position();
-    fwd = ears->forward();
-    up = ears->up();
-  }
-  AudioDevice::sync(sources_, pos, fwd, up);
+  const bool device = AudioDevice::isOpen();
+  if (!device && !Captions::enabled()) return;
+  const Transform* ears = View::eye();
+  if (!ears)
+    if (auto* l = World::get().findObjectOfType<AudioListener>()) ears = l->transform();
+  Captions::update(Time::unscaledDeltaTime(), ears);
+  if (!device) return;
+  AudioDevice::sync(sources_, ears ? ears->position() : Vec3(0), ears ? ears->forward() : kForward, ears ? ears->up() : kUp);
 }
 
 BZ_SYSTEM(AudioSystem);

@@ -50,7 +50,9 @@ def player_rig_template():
         obj("SightTarget", [0, 1.2, 0], layer=8, comps=[
             {"type": "CapsuleCollider", "radius": 0.25, "height": 1.7, "center": [0, -0.35, 0], "isTrigger": True}]),
         empty("PickUpSound", [0, 1.2, 0], comps=[audio("pick_up", spatial=0)]),
-        empty("Footsteps", [0, 0.1, 0], comps=[audio("footsteps_walk", spatial=0, volume=0.5, loop=True)]),
+        # A step every stride walked, so they quicken with the walk (Footsteps, platform/audio).
+        empty("Footsteps", [0, 0.1, 0], comps=[audio("footstep", spatial=0, volume=0.45),
+                                               {"type": "Footsteps", "strideLength": 0.75}]),
     ])
 
 

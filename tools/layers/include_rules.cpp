@@ -29,6 +29,7 @@ const std::map<std::string, std::set<std::string>>& engineTable() {
     m["platform/render"].insert("platform/ui");      // the UI is drawn by the renderer
     m["platform/render"].insert("platform/anim");    // so are particles
     m["platform/ads_sdk"].insert("platform/ui");     // ad overlays are built from UI controls
+    m["platform/audio"].insert("platform/ui");       // captions are shown as UI text
     std::set<std::string> all;
     for (auto& [u, _] : m) all.insert(u);
     m["platform/runner"] = all;

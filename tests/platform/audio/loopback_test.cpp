@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -168,4 +169,51 @@ TEST_F(LoopbackTest, VoicesGoBackToThePool) {
   World::get().destroy(many[0]->gameObject());
   listen();
   EXPECT_EQ(AudioDevice::voicesInUse(), 0);
+}
+
+namespace {
+// The 95th-percentile power over 100 ms windows of what is heard (both ears), in dB: the
+// measure the clip table sets the mix by.
+double heardLevelDb(const std::vector<float>& mix) {
+  const size_t window = 4410, hop = 1102, frames = mix.size() / 2;
+  std::vector<double> powers;
+  for (size_t at = 0; at + window <= frames; at += hop) {
+    double sum = 0;
+    for (size_t i = at; i < at + window; ++i) sum += 0.5 * (double(mix[2 * i]) * mix[2 * i] + double(mix[2 * i + 1]) * mix[2 * i + 1]);
+    powers.push_back(sum / double(window));
+  }
+  std::sort(powers.begin(), powers.end());
+  const double p = powers.empty() ? 0.0 : powers[size_t(0.95 * double(powers.size() - 1) + 0.5)];
+  return p > 1e-20 ? 10.0 * std::log10(p) : -200.0;
+}
+}  // namespace
+
+TEST_F(LoopbackTest, DoorCreakStandsOutOfTheTensionMusic) {
+  // As GamePlay plays them: the music in the head at 0.6, a door creaking a step and a half away.
+  AudioSource* music = speaker({0, 0, 0}, false);
+  music->clip = Assets::find<AudioClip>("music_tension");
+  music->volume = 0.6f;
+  music->play();
+  frames(1);
+  std::vector<float> heard(size_t(music->clip->frames()) * 2);
+  AudioDevice::render(heard.data(), int(heard.size() / 2));
+  const double musicDb = heardLevelDb(heard);
+  music->stop();
+
+  AudioSource* door = speaker({1.2f, 0, 0.9f}, true);
+  door->clip = Assets::find<AudioClip>("door_creak_open");
+  door->loop = false;
+  door->maxDistance = 18.0f;
+  frames(1);
+  std::vector<float> skip(8820);
+  AudioDevice::render(skip.data(), 4410);   // the music's voice lets go
+  door->play();
+  frames(1);
+  heard.assign(size_t(door->clip->frames()) * 2, 0.0f);
+  AudioDevice::render(heard.data(), int(heard.size() / 2));
+  const double doorDb = heardLevelDb(heard);
+  RecordProperty("music_db", std::to_string(musicDb));
+  RecordProperty("door_db", std::to_string(doorDb));
+  EXPECT_GT(musicDb, -60.0) << "the music is heard at all";
+  EXPECT_GE(doorDb, musicDb + 6.0) << "door " << doorDb << " dB, music " << musicDb << " dB";
 }

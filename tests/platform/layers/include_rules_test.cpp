@@ -32,6 +32,8 @@ TEST(IncludeRules, EdgesOutsideTheLayersAreReported) {
       {"platform/render/renderer.cpp", "#include \"platform/anim/particle_system.h\"", true},
       {"platform/audio/audio_device.cpp", "#include \"platform/render/camera.h\"", false},
       {"platform/ads_sdk/ad_overlay.cpp", "#include \"platform/ui/ui.h\"", true},
+      {"platform/audio/caption_lines.cpp", "#include \"platform/ui/ui.h\"", true},
+      {"platform/ui/ui.cpp", "#include \"platform/audio/captions.h\"", false},
       {"platform/physics/collider.cpp", "#include \"platform/runner/driver.h\"", false},
       // the runner sees everything; nothing in platform/ sees the game
       {"platform/runner/player_verbs.cpp", "#include \"platform/nav/nav_mesh.h\"", true},
