@@ -72,10 +72,19 @@ float frameTime(bool headless, long long frame, std::chrono::steady_clock::time_
   return dt;
 }
 
+// BELZORA_STARTUP_REPORT=1: one line on stderr once the first frame is done, with the monotonic
+// clock at main, at the first scene loaded and at the first frame, for the start-up benchmark.
+long long monotonicNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+long long gMainNs = 0, gLoadedNs = 0;
+
 // Plays from the first scene until the script, the frame limit or a quit ends the run, then
 // writes the screenshot and the dump asked for. Returns the exit code.
 int play(Options& o, bool headless, Driver& driver) {
   if (!loadFirstScene(o)) return 1;
+  gLoadedNs = monotonicNs();
+  const bool report = std::getenv("BELZORA_STARTUP_REPORT") != nullptr;
 
   // Headless runs with nothing else to bound them stop after a 10 s demo.
   if (headless && o.script.empty() && o.frames < 0 && o.seconds < 0) o.seconds = 10;
@@ -100,6 +109,8 @@ int play(Options& o, bool headless, Driver& driver) {
     const bool limitReached = frameLimit >= 0 && frames >= frameLimit;
     if (scripted ? (!scriptRunning && (frameLimit < 0 || limitReached)) : limitReached) break;
     world.frame(frameTime(headless, frames, last));
+    if (frames == 0 && report)
+      std::fprintf(stderr, "startup: main %lld loaded %lld first_frame %lld\n", gMainNs, gLoadedNs, monotonicNs());
     ++frames;
   }
 
@@ -124,6 +135,7 @@ int play(Options& o, bool headless, Driver& driver) {
 }  // namespace
 
 int runMain(int argc, char** argv) {
+  gMainNs = monotonicNs();
   Options o;
   if (int rc = parseCommandLine(argc, argv, o)) return rc;
   if (o.help) {
