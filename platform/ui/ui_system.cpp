@@ -241,6 +241,8 @@ void UiSystem::pointerDown(int id, Vec2 pos) {
   const bool live = !sel || sel->isInteractable();
   if (!live) return;
   if (sel) sel->pressed_ = true;
+  // A finger on a control of the focused screen or dialogue takes the keyboard focus with it.
+  if (sel && focusSel_ && focusable(sel)) setFocusedControl(sel);
   if (auto* b = target->getComponent<Button>()) b->onDown.invoke();
   if (auto* f = target->getComponent<InputField>()) focus(f);
   else {

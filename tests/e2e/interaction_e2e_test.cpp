@@ -199,6 +199,9 @@ TEST(InteractionEndToEnd, CarTasksUpToTheCarStarting) {
   Json s = Json::array();
   add(s, {{"frames", 2}});
   add(s, {{"call", "Levels/Level1/Tutorial#GameObject.SetActive"}, {"arg", false}});
+  // The car tasks, not a chase: a player struck down meanwhile would face the retry dialogue,
+  // which (rightly) lets nothing beneath it be touched.
+  add(s, {{"call", "Enemies/Belzora#GameObject.SetActive"}, {"arg", false}});
   // The battery, wherever it lies, then out through the kitchen window.
   add(s, {{"walk_to", battery}, {"timeout", 60}});
   use(s, "Levels/Level1/ItemSpawners/Battery", c + "PickButton");

@@ -117,7 +117,7 @@ TEST_F(ScreenLayoutTest, PlayButtonsAndTheGamePlayDialoguesAreLargeEnoughAndApar
     expectApart(apart, where.c_str());
     for (const char* panel : {"Canvas/LevelComplete", "Canvas/FinalComplete", "Canvas/LevelFailed", "Canvas/PauseMenu",
                               "Canvas/ConfirmReset", "Canvas/HelpScreen", "Canvas/GameExit", "Canvas/HealthOffer",
-                              "Levels/Level1/Tutorial"}) {
+                              "Canvas/RetryPanel", "Levels/Level1/Tutorial"}) {
       expectTallEnough(buttons(panel), where.c_str());
       expectReadable(panel, where.c_str());
     }
@@ -132,7 +132,7 @@ TEST_F(ScreenLayoutTest, EveryDialogueFitsTheScreenFrom4By3To21By9) {
       {"SplashScreen", {"Canvas/Privacy"}},
       {"MainMenu", {"Canvas/HelpScreen", "Canvas/NewGamePanel", "Canvas/ExitDialogue"}},
       {"GamePlay", {"Canvas/LevelComplete", "Canvas/FinalComplete", "Canvas/LevelFailed", "Canvas/PauseMenu",
-                    "Canvas/ConfirmReset", "Canvas/HelpScreen", "Canvas/GameExit", "Canvas/HealthOffer"}},
+                    "Canvas/ConfirmReset", "Canvas/HelpScreen", "Canvas/GameExit", "Canvas/HealthOffer", "Canvas/RetryPanel"}},
   };
   for (const Case& c : cases)
     for (int w : {1440, 1920, 2520}) {
