@@ -448,6 +448,8 @@ def end_canvas():
     ]
     panel = ui("EndPanel", [0, 0], [1, 1], active=False, comps=[
         {"type": "CanvasGroup", "alpha": 0},
+        # The keyboard and gamepad reach the two buttons too (arrows or stick, then A or Return).
+        {"type": "FocusScope", "navigate": True, "firstSelected": f"{target}/MenuButton"},
         {"type": "ScreenFade", "From": 0, "To": 1, "Duration": 1.2},
         {"type": "EndGameCarScript", "endText": [f"{target}/CarText", f"{target}/DoorText"],
          "nextmissionText": [f"{target}/CarNext", f"{target}/DoorNext"]}], children=children)

@@ -175,4 +175,19 @@ TEST(FrontEndEndToEnd, AGamepadAloneTakesThePlayerFromTheSplashIntoTheHouseAndTh
   EXPECT_EQ(end["prefs"].contains("privacy"), false) << "new game erased the accepted notice with the rest";
 }
 
+// The ending's panel answers the pad too: its focus starts on "Main Menu", and A presses it.
+TEST(FrontEndEndToEnd, AGamepadLeavesTheEndingForTheMenu) {
+  const std::string dir = withRecord("fe-pad-end", false);
+  const Json end = play("fe-pad-end", "modeling_house", dir, R"([
+    {"until": {"active": "EndCanvas/EndPanel"}, "timeout": 60},
+    {"frames": 80},
+    {"key": "gamepad_right"}, {"key": "gamepad_left"},
+    {"key": "gamepad_right"},
+    {"key": "gamepad_a"},
+    {"until": {"scene": "MainMenu"}, "timeout": 5},
+    {"frames": 2}
+  ])");
+  EXPECT_EQ(end["scene"], "MainMenu");
+}
+
 }  // namespace
