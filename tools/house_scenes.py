@@ -323,7 +323,9 @@ def intro_canvas():
                 ui("Line", [0, 0], [1, 1], comps=[{"type": "Text", "text": "She has been waiting for them.", "fontSize": 46, "color": INK}])]),
         ]),
     ])
-    overlay = obj("IntroOverlay", comps=[{"type": "Canvas", "sortingOrder": 40}, rect([0, 0], [1, 1])], children=[
+    # The phone's back key (Escape, the gamepad's Back) skips the intro while Skip is shown.
+    overlay = obj("IntroOverlay", comps=[{"type": "Canvas", "sortingOrder": 40}, rect([0, 0], [1, 1]),
+                                         {"type": "FocusScope", "navigate": False, "backButton": "IntroOverlay/SkipButton"}], children=[
         # Skipping hides the button; its loading tie then brings up the loading screen.
         ui("SkipButton", [1, 0], [1, 0], [-180, 110], [260, 110], active=False, comps=[
             {"type": "RawImage", "texture": "roundrect", "color": [0.1, 0.03, 0.03, 0.75]},
@@ -449,7 +451,7 @@ def end_canvas():
     panel = ui("EndPanel", [0, 0], [1, 1], active=False, comps=[
         {"type": "CanvasGroup", "alpha": 0},
         # The keyboard and gamepad reach the two buttons too (arrows or stick, then A or Return).
-        {"type": "FocusScope", "navigate": True, "firstSelected": f"{target}/MenuButton"},
+        {"type": "FocusScope", "navigate": True, "firstSelected": f"{target}/MenuButton", "backButton": f"{target}/MenuButton"},
         {"type": "ScreenFade", "From": 0, "To": 1, "Duration": 1.2},
         {"type": "EndGameCarScript", "endText": [f"{target}/CarText", f"{target}/DoorText"],
          "nextmissionText": [f"{target}/CarNext", f"{target}/DoorNext"]}], children=children)

@@ -7,6 +7,7 @@
 
 #include "platform/app/app.h"
 #include "platform/app/prefs.h"
+#include "dump_json.h"
 #include "run_belzora.h"
 #include "state/SaveData.h"
 #include "state/SaveLoad.h"
@@ -15,26 +16,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-const Json* object(const Json& dump, const std::string& path) {
-  for (const Json& o : dump["objects"])
-    if (o["path"] == path) return &o;
-  return nullptr;
-}
-bool active(const Json& dump, const std::string& path) {
-  const Json* o = object(dump, path);
-  return o && (*o)["active"].get<bool>();
-}
-bool logHas(const Json& dump, const std::string& needle) {
-  for (const Json& l : dump["log"])
-    if (l.get<std::string>().find(needle) != std::string::npos) return true;
-  return false;
-}
-const Json& uiControl(const Json& dump, const std::string& path) {
-  static const Json none = Json::object();
-  for (const Json& c : dump["ui"])
-    if (c["path"] == path) return c;
-  return none;
-}
+using dump::active;
+using dump::logHas;
 
 // A headless run of the game with a script from `scene` ("" for the first of the build list),
 // in `dataDir`; the end dump.
@@ -139,7 +122,7 @@ TEST(FrontEndEndToEnd, TheTutorialNightCompletedAndNextNightLandsInTheHouseOnNig
   EXPECT_TRUE(active(end, "House"));
   EXPECT_TRUE(active(end, "Levels/Level2"));
   EXPECT_TRUE(active(end, "Canvas/Timer"));
-  EXPECT_EQ(uiControl(end, "Canvas/Timer/Text")["text"].get<std::string>().rfind("Timer: 02:5", 0), 0u);
+  EXPECT_EQ(dump::control(end, "Canvas/Timer/Text")["text"].get<std::string>().rfind("Timer: 02:5", 0), 0u);
   EXPECT_EQ(end["progress"]["Level"], 2);
 }
 
