@@ -203,6 +203,7 @@ void SceneManager::reset() {
   s.bg.reset();
   s.finished.clear();
   s.active = Scene{};
+  s.build.clear();   // a test's build list is not the next test's
 }
 
 }  // namespace bz
