@@ -12,6 +12,7 @@
 #include "platform/app/digest.h"
 #include "platform/app/files.h"
 #include "platform/core/log.h"
+#include "platform/data/json_read.h"
 
 using OrderedJson = nlohmann::ordered_json;
 
@@ -83,11 +84,11 @@ OrderedJson toJson(const SaveData& d) {
 
 // Copies the members present in `j` into `d`. False (with the reason) when a member has the
 // wrong JSON type: a half-read record must never be kept.
-bool readMembers(const OrderedJson& j, SaveData& d, std::string& why) {
+bool readMembers(const nlohmann::json& j, SaveData& d, std::string& why) {
   for (const Member& m : kMembers) {
     auto it = j.find(m.name);
     if (it == j.end()) continue;
-    const OrderedJson& v = *it;
+    const nlohmann::json& v = *it;
     switch (m.kind) {
       case Kind::Int: {
         if (!v.is_number_integer()) { why = std::string("member ") + m.name + " is not an integer"; return false; }
@@ -129,11 +130,22 @@ bool readMembers(const OrderedJson& j, SaveData& d, std::string& why) {
 
 std::string digestOfInstance() { return SaveLoad::HashGenerator(SaveLoad::ToText(SaveLoad::SaveObjectCreator())); }
 
-void resetProgress() {
+// A file whose digest does not match was edited: its progress is dropped, as the game has
+// always done. A file that could not be read at all was damaged, not edited, and says so instead.
+enum class ResetCause { Modified, Damaged };
+void resetProgress(ResetCause cause) {
   SaveData::Instance = std::make_unique<SaveData>();
   SaveLoad::DeleteProgress();
   SaveLoad::SaveProgress();
-  bz::logWarning("Save file modification detected, Resetting your progress !");
+  if (cause == ResetCause::Modified) bz::logWarning("Save file modification detected, Resetting your progress !");
+}
+
+// A progress record is a few hundred bytes; anything past this is no save of ours, and reading
+// it back on every save would cost more than a frame.
+constexpr size_t kMaxSaveBytes = size_t(1) << 20;
+bz::WriteFailureLog& saveFailures() {
+  static bz::WriteFailureLog log("Progress not saved");
+  return log;
 }
 
 }  // namespace
@@ -162,10 +174,8 @@ namespace {
 // A save that would write the bytes already on disk is skipped: some callers save every frame
 // while a condition holds, and reading the file back costs far less than a flushed write.
 bool fileAlreadyHolds(const std::string& path, const std::string& text) {
-  std::error_code ec;
-  if (std::filesystem::file_size(path, ec) != text.size() || ec) return false;
   std::string onDisk;
-  return bz::readFile(path, onDisk) && onDisk == text;
+  return bz::readBounded(path, onDisk, bz::ReadLimits{text.size(), false}) == bz::ReadResult::Ok && onDisk == text;
 }
 }  // namespace
 
@@ -183,7 +193,8 @@ void SaveLoad::SaveProgress() {
     bz::makeDirs(bz::App::persistentDataPath());
     ok = bz::writeFileAtomic(path, text, &err);
   }
-  if (!ok) bz::logError("Progress not saved: " + err);
+  if (ok) saveFailures().succeeded();
+  else saveFailures().failed(err);
 }
 
 void SaveLoad::LoadProgress() {
@@ -196,27 +207,28 @@ void SaveLoad::LoadProgress() {
   }
   std::string text, why;
   SaveData loaded = *SaveData::Instance;
-  bool ok = bz::readFile(path, text);
-  if (!ok) {
-    why = "cannot be read";
-  } else {
-    const OrderedJson j = OrderedJson::parse(text, nullptr, false);
-    if (j.is_discarded()) { ok = false; why = "is not valid JSON"; }
+  // Never through a link planted in its place, never a FIFO, at most 1 MB.
+  const bz::ReadResult read = bz::readBounded(path, text, bz::ReadLimits{kMaxSaveBytes, false}, &why);
+  bool ok = read == bz::ReadResult::Ok;
+  if (ok) {
+    nlohmann::json j;
+    if (!bz::parseJsonText(text, j, why, 8)) ok = false;
     else if (!j.is_object()) { ok = false; why = "is not a JSON object"; }
     else ok = readMembers(j, loaded, why);
   }
   if (!ok) {
     std::string aside;
     if (bz::setFileAside(path, &aside))
-      bz::logError("Save file " + path + " " + why + "; set aside as " + aside);
+      bz::logError("Save file " + path + " " + why + "; set aside as " + aside + ", progress starts afresh");
     else
-      bz::logError("Save file " + path + " " + why + " and cannot be set aside");
-    resetProgress();
+      bz::logError("Save file " + path + " " + why + " and cannot be set aside; progress starts afresh");
+    resetProgress(ResetCause::Damaged);
     return;
   }
   *SaveData::Instance = std::move(loaded);
   // A missing digest never matches.
-  if (!SaveData::Instance->hashOfSaveData || *SaveData::Instance->hashOfSaveData != digestOfInstance()) resetProgress();
+  if (!SaveData::Instance->hashOfSaveData || *SaveData::Instance->hashOfSaveData != digestOfInstance())
+    resetProgress(ResetCause::Modified);
 }
 
 void SaveLoad::DeleteProgress() {

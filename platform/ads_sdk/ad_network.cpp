@@ -1,6 +1,9 @@
 #include "platform/ads_sdk/ad_network.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <type_traits>
 
 #include "platform/app/app.h"
 #include "platform/app/files.h"
@@ -8,6 +11,7 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/core/assets.h"
+#include "platform/data/json_read.h"
 
 namespace bz::ads {
 
@@ -17,11 +21,19 @@ constexpr size_t kHistoryCap = 400;
 // The stand-in's own settings keys are read as strings so that a bad value falls back.
 template <class T> void take(const nlohmann::json& j, const char* key, T& out) {
   if (!j.is_object() || !j.contains(key)) return;
-  try {
-    out = j.at(key).get<T>();
-  } catch (const nlohmann::json::exception&) {
-    logWarning(std::string("ads network: \"") + key + "\" has the wrong type; default kept");
-  }
+  const nlohmann::json& v = j.at(key);
+  bool ok;
+  if constexpr (std::is_same_v<T, bool>) ok = v.is_boolean();
+  else if constexpr (std::is_integral_v<T>)
+    // Whole numbers within the member's range: 4294967296 must not wrap to 0.
+    ok = v.is_number_integer() && (v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t(std::numeric_limits<T>::max())
+                                                          : v.get<int64_t>() >= int64_t(std::numeric_limits<T>::min()) &&
+                                                                v.get<int64_t>() <= int64_t(std::numeric_limits<T>::max()));
+  else if constexpr (std::is_floating_point_v<T>)
+    ok = v.is_number() && std::fabs(v.get<double>()) <= double(std::numeric_limits<T>::max());
+  else ok = v.is_string();
+  if (ok) out = v.get<T>();
+  else logWarning(std::string("ads network: \"") + key + "\" has the wrong type or is out of range; default kept");
 }
 
 void fromJson(const nlohmann::json& j, UnitBehaviour& b) {
@@ -49,12 +61,12 @@ void fromSettings(const std::string& prefix, UnitBehaviour& b) {
   b.fill = Settings::getBool(key("fill"), b.fill);
   b.empty = Settings::getBool(key("empty"), b.empty);
   b.latency = std::max(0.0f, Settings::getFloat(key("latency"), b.latency));
-  b.errorCode = int(Settings::getFloat(key("error_code"), float(b.errorCode)));
+  b.errorCode = int(std::clamp<long long>(Settings::getInt(key("error_code"), b.errorCode), INT32_MIN, INT32_MAX));
   if (Settings::has(key("error"))) b.error = Settings::get(key("error"));
   b.duration = std::max(0.0f, Settings::getFloat(key("duration"), b.duration));
   b.rewardAmount = Settings::getFloat(key("reward_amount"), float(b.rewardAmount));
   if (Settings::has(key("reward_type"))) b.rewardType = Settings::get(key("reward_type"));
-  b.paidMicros = int64_t(Settings::getFloat(key("paid_micros"), float(b.paidMicros)));
+  b.paidMicros = Settings::getInt(key("paid_micros"), b.paidMicros);
   if (Settings::has(key("currency"))) b.currency = Settings::get(key("currency"));
   if (Settings::has(key("paid_at"))) b.paidAt = Settings::get(key("paid_at"));
   if (Settings::has(key("viewer"))) b.viewer = Settings::get(key("viewer"));
@@ -99,18 +111,19 @@ void AdNetwork::loadConfig() {
   configLoaded_ = true;
   config_ = nlohmann::json::object();
   const std::string path = Settings::has("ads.config") ? Settings::get("ads.config") : assetPath("ads/network.json");
-  std::string text;
-  if (!readFile(path, text)) {
+  std::string text, why;
+  const ReadResult r = readBounded(path, text, ReadLimits{1 << 20}, &why);
+  if (r == ReadResult::Missing) {
     logWarning("ads network: no configuration at " + path + "; every unit fills with the defaults");
     return;
   }
-  try {
-    config_ = nlohmann::json::parse(text);
-    if (!config_.is_object()) throw nlohmann::json::type_error::create(302, "not an object", nullptr);
-  } catch (const nlohmann::json::exception& e) {
-    logError("ads network: " + path + " cannot be read (" + e.what() + "); every unit fills with the defaults");
-    config_ = nlohmann::json::object();
+  nlohmann::json j;
+  if (r == ReadResult::Ok && parseJsonText(text, j, why) && !j.is_object()) why = "is not a JSON object";
+  if (r != ReadResult::Ok || !j.is_object()) {
+    logError("ads network: " + excerpt(path, 200) + " cannot be read (" + why + "); every unit fills with the defaults");
+    return;
   }
+  config_ = std::move(j);
 }
 
 UnitBehaviour AdNetwork::behaviourFor(const std::string& id) {

@@ -1,5 +1,11 @@
 #include "platform/analytics/analytics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -75,6 +81,21 @@ class Writer {
 
  private:
   struct Item { std::string path, line; };
+  // Appends to a regular file of the data folder, never through a link planted in its place
+  // and never blocking on a FIFO.
+  static bool appendToFile(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool good = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    for (size_t done = 0; good && done < text.size();) {
+      const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) good = false;
+      else done += size_t(n);
+    }
+    return ::close(fd) == 0 && good;
+  }
   void run() {
     std::unique_lock<std::mutex> lk(m_);
     for (;;) {
@@ -90,13 +111,7 @@ class Writer {
         size_t j = i;
         std::string text;
         while (j < batch.size() && batch[j].path == batch[i].path) text += batch[j++].line;
-        if (std::FILE* f = std::fopen(batch[i].path.c_str(), "ab")) {
-          const bool good = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-          const bool closed = std::fclose(f) == 0;
-          (good && closed ? ok : bad) += j - i;
-        } else {
-          bad += j - i;
-        }
+        (appendToFile(batch[i].path, text) ? ok : bad) += j - i;
         i = j;
       }
       lk.lock();
@@ -148,7 +163,7 @@ const char* dependencyStatusName(DependencyStatus s) {
 }
 
 DependencyStatus Analytics::status() {
-  const int v = int(Settings::getFloat("analytics.status", 0.0f));
+  const int v = int(std::clamp<long long>(Settings::getInt("analytics.status", 0), -1, 1000));
   return v >= 0 && v <= 7 ? DependencyStatus(v) : DependencyStatus::UnavailableOther;
 }
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 #include "platform/anim/anim_system.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/data/field_json.h"
+#include "platform/data/json_read.h"
 
 namespace bz {
 
@@ -37,18 +37,6 @@ bool parseCondition(const Json& c, AnimatorController& ctrl, AnimatorController:
   out.trigger = std::find(ctrl.triggers.begin(), ctrl.triggers.end(), out.param) != ctrl.triggers.end();
   if (!out.trigger && !ctrl.parameters.count(out.param)) {
     error = "condition on unknown parameter \"" + out.param + "\"";
-    return false;
-  }
-  return true;
-}
-
-bool readJsonFile(const std::string& file, Json& out, std::string& error) {
-  std::ifstream in(file);
-  if (!in) { error = "cannot read " + file; return false; }
-  try {
-    out = Json::parse(in);
-  } catch (const std::exception& e) {
-    error = file + ": " + e.what();
     return false;
   }
   return true;

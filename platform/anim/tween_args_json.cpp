@@ -28,12 +28,12 @@ bool readTweenArgs(void* at, const Json& j, LoadContext& ctx) {
 
 Json writeTweenArgs(const void* at) {
   Json j = Json::object();
-  for (const auto& [k, x] : *static_cast<const TweenArgs*>(at))
+  for (const auto& entry : *static_cast<const TweenArgs*>(at))
     std::visit([&](const auto& a) {
       using A = std::decay_t<decltype(a)>;
-      if constexpr (std::is_same_v<A, Vec3>) j[k] = Codec<Vec3>::write(a);
-      else j[k] = a;
-    }, x);
+      if constexpr (std::is_same_v<A, Vec3>) j[entry.first] = Codec<Vec3>::write(a);
+      else j[entry.first] = a;
+    }, entry.second);
   return j;
 }
 

@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -44,7 +47,12 @@ const std::string& App::persistentDataPath() {
 }
 void App::setPersistentDataPath(const std::string& dir) {
   st().dataPath = dir;
-  if (!makeDirs(dir)) logError("cannot create data folder " + dir);
+  if (!makeDirs(dir)) {
+    logError("cannot create data folder " + dir);
+    DataFolderLock::release();
+    return;
+  }
+  DataFolderLock::claim(dir);
 }
 std::string App::bundleIdentifier() { return "com.duskhollow.belzora"; }
 std::string App::productName() { return "Belzora"; }
@@ -151,13 +159,34 @@ float Settings::getFloat(std::string_view key, float def) {
   const std::string v = get(key);
   if (v.empty()) return def;
   char* end = nullptr;
+  errno = 0;
   const float f = std::strtof(v.c_str(), &end);
-  return end && *end == 0 ? f : def;
+  // "inf", "nan" and numbers beyond float range are no setting anyone means.
+  if (end && *end == 0 && errno == 0 && std::isfinite(f)) return f;
+  static std::set<std::string, std::less<>> reported;
+  if (reported.insert(std::string(key)).second)
+    logWarning("setting " + excerpt(key) + "=" + excerpt(v) + " is not a finite number; using " + std::to_string(def));
+  return def;
+}
+long long Settings::getInt(std::string_view key, long long def) {
+  const std::string v = get(key);
+  if (v.empty()) return def;
+  char* end = nullptr;
+  errno = 0;
+  const long long n = std::strtoll(v.c_str(), &end, 10);
+  if (end && end != v.c_str() && *end == 0 && errno == 0) return n;
+  static std::set<std::string, std::less<>> reported;
+  if (reported.insert(std::string(key)).second)
+    logWarning("setting " + excerpt(key) + "=" + excerpt(v) + " is not a whole number; using " + std::to_string(def));
+  return def;
 }
 bool Settings::getBool(std::string_view key, bool def) {
   const std::string v = get(key);
   if (v == "1" || v == "true" || v == "yes" || v == "on") return true;
   if (v == "0" || v == "false" || v == "no" || v == "off") return false;
+  static std::set<std::string, std::less<>> reported;
+  if (!v.empty() && reported.insert(std::string(key)).second)
+    logWarning("setting " + excerpt(key) + "=" + excerpt(v) + " is not on or off; using " + (def ? "on" : "off"));
   return def;
 }
 void Settings::clear() { settings().clear(); }

@@ -63,7 +63,9 @@ class Settings {
   static void set(std::string key, std::string value);
   static bool has(std::string_view key);
   static std::string get(std::string_view key, std::string_view def = "");
+  // A bad value (not a number, "inf", "nan", beyond range) gives `def`, said once per key.
   static float getFloat(std::string_view key, float def);
+  static long long getInt(std::string_view key, long long def);
   static bool getBool(std::string_view key, bool def);
   static void clear();
 };

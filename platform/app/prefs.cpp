@@ -1,12 +1,16 @@
 #include "platform/app/prefs.h"
 
+#include <cmath>
+#include <limits>
 #include <map>
+#include <set>
 #include <variant>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/app/files.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 
 namespace bz {
@@ -16,7 +20,10 @@ struct Store {
   std::map<std::string, PrefValue, std::less<>> values;
   std::string file;
   bool dirty = false;
+  WriteFailureLog writes{"preferences not saved"};
 };
+// Outside text is bounded: the store is a handful of keys.
+constexpr size_t kMaxPrefsBytes = size_t(1) << 20;
 Store& st() {
   static Store s;
   return s;
@@ -36,7 +43,16 @@ struct FlushAtFrameEnd {
 }  // namespace
 
 void Prefs::setInt(std::string_view key, int v) { set(key, v); }
-void Prefs::setFloat(std::string_view key, float v) { set(key, v); }
+void Prefs::setFloat(std::string_view key, float v) {
+  // JSON has no infinity: stored, it would come back as null and spoil the file.
+  if (!std::isfinite(v)) {
+    static std::set<std::string, std::less<>> reported;
+    if (reported.insert(std::string(key)).second)
+      logWarning("preference \"" + excerpt(key) + "\": " + std::to_string(v) + " is not a finite number; not stored");
+    return;
+  }
+  set(key, v);
+}
 void Prefs::setString(std::string_view key, std::string_view v) { set(key, std::string(v)); }
 
 int Prefs::getInt(std::string_view key, int def) {
@@ -84,49 +100,102 @@ void Prefs::save() {
   Store& s = st();
   if (!s.dirty || s.file.empty()) return;
   std::string err;
-  if (!writeFileAtomic(s.file, snapshot().dump(2) + "\n", &err)) {
-    logError("preferences not saved: " + err);
+  // Strings set by the game are written even if they are not valid UTF-8 (replaced), never thrown on.
+  const std::string text = snapshot().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  if (!writeFileAtomic(s.file, text, &err)) {
+    s.writes.failed(err);
     return;
   }
+  s.writes.succeeded();
   s.dirty = false;
 }
 
 void Prefs::flushIfDirty() {
-  if (st().dirty) save();
+  Store& s = st();
+  if (!s.dirty) return;
+  // While writes fail (read-only folder, full disk) the frame-end flush tries once a second.
+  if (s.writes.failing() && Time::unscaledTime() - s.writes.lastFailure() < 1.0) return;
+  save();
 }
 
 std::string Prefs::filePath() { return st().file; }
+
+namespace {
+// One entry of the file ({"int": 3}, {"float": 0.5} or {"string": "x"}); false with the reason.
+bool readEntry(const nlohmann::json& e, PrefValue& out, std::string& why) {
+  if (!e.is_object() || e.size() != 1) { why = "is not one {\"int\"|\"float\"|\"string\": value}"; return false; }
+  const auto first = e.begin();
+  const std::string& kind = first.key();
+  const nlohmann::json& v = first.value();
+  if (kind == "int") {
+    if (!v.is_number_integer()) { why = "is not a whole number"; return false; }
+    // Compared as 64-bit numbers: 4294967296 must not wrap to 0.
+    const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max())
+                                             : v.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                                   v.get<int64_t>() <= std::numeric_limits<int>::max();
+    if (!fits) { why = "is out of the 32-bit range"; return false; }
+    out = int(v.get<int64_t>());
+    return true;
+  }
+  if (kind == "float") {
+    if (!v.is_number()) { why = "is not a number"; return false; }
+    const double d = v.get<double>();
+    if (!(std::fabs(d) <= double(std::numeric_limits<float>::max()))) { why = "is beyond float range"; return false; }
+    out = float(d);
+    return true;
+  }
+  if (kind == "string") {
+    if (!v.is_string()) { why = "is not a string"; return false; }
+    out = v.get<std::string>();
+    return true;
+  }
+  why = "has an unknown kind";
+  return false;
+}
+}  // namespace
 
 void Prefs::open(const std::string& dataDir) {
   Store& s = st();
   s.values.clear();
   s.dirty = false;
+  s.writes.succeeded();
   s.file = dataDir + "/prefs.json";
   if (!fileExists(s.file)) return;
-  std::string text;
+  std::string text, why;
   nlohmann::json j;
-  bool ok = readFile(s.file, text);
+  // Not through a link, never a FIFO, at most 1 MB; an unparsable or wrongly shaped file is set
+  // aside whole. A bad entry alone costs only that entry: consent and purchases stay.
+  bool ok = readBounded(s.file, text, ReadLimits{kMaxPrefsBytes, false}, &why) == ReadResult::Ok;
+  if (ok && !jsonDepthWithin(text, 8)) { ok = false; why = "nests too deep"; }
   if (ok) {
     j = nlohmann::json::parse(text, nullptr, false);
-    ok = !j.is_discarded() && j.is_object();
-  }
-  if (ok) {
-    for (auto it = j.begin(); it != j.end() && ok; ++it) {
-      const auto& e = it.value();
-      if (!e.is_object() || e.size() != 1) { ok = false; break; }
-      if (e.contains("int") && e["int"].is_number_integer()) s.values[it.key()] = e["int"].get<int>();
-      else if (e.contains("float") && e["float"].is_number()) s.values[it.key()] = e["float"].get<float>();
-      else if (e.contains("string") && e["string"].is_string()) s.values[it.key()] = e["string"].get<std::string>();
-      else ok = false;
-    }
+    if (j.is_discarded()) { ok = false; why = "is not valid JSON"; }
+    else if (!j.is_object()) { ok = false; why = "is not a JSON object"; }
   }
   if (!ok) {
-    s.values.clear();
     std::string aside;
     if (setFileAside(s.file, &aside))
-      logError("preference store " + s.file + " is damaged; set aside as " + aside + ", starting empty");
+      logError("preference store " + s.file + " is damaged (" + why + "); set aside as " + aside + ", starting empty");
     else
-      logError("preference store " + s.file + " is damaged and cannot be moved; starting empty");
+      logError("preference store " + s.file + " is damaged (" + why + ") and cannot be moved; starting empty");
+    return;
+  }
+  int bad = 0;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    PrefValue v;
+    std::string entryWhy;
+    if (readEntry(it.value(), v, entryWhy)) {
+      s.values[it.key()] = std::move(v);
+      continue;
+    }
+    if (++bad <= 5) logError("preference store " + s.file + " is damaged: \"" + excerpt(it.key()) + "\" " + entryWhy + "; that key is dropped");
+  }
+  if (bad > 0) {
+    if (bad > 5) logError("preference store " + s.file + ": " + std::to_string(bad - 5) + " more damaged keys dropped");
+    // The original is kept beside the store for a look; the store is rewritten clean.
+    std::string err;
+    if (!writeFileAtomic(s.file + ".damaged", text, &err)) logError("preference store: cannot keep a copy of the damaged file: " + err);
+    s.dirty = true;
   }
 }
 

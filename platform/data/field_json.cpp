@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 
 #include "platform/core/game_object.h"
@@ -60,6 +61,15 @@ bool readEnum(const FieldType& t, void* at, const Json& j, LoadContext& ctx) {
   return true;
 }
 
+// A JSON number as a float; false beyond float range (it would turn into infinity).
+bool floatOf(const Json& j, float& out) {
+  if (!j.is_number()) return false;
+  const double d = j.get<double>();
+  if (!(std::abs(d) <= double(std::numeric_limits<float>::max()))) return false;
+  out = float(d);
+  return true;
+}
+
 bool readColor(const Json& j, Color& v, LoadContext& ctx) {
   if (j.is_string()) {
     const std::string s = j.get<std::string>();
@@ -74,8 +84,7 @@ bool readColor(const Json& j, Color& v, LoadContext& ctx) {
   if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
     float f[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) return ctx.fault("expected colour numbers");
-      f[i] = j[i].get<float>();
+      if (!floatOf(j[i], f[i])) return ctx.fault("expected colour numbers");
     }
     v = {f[0], f[1], f[2], f[3]};
     return true;
@@ -154,7 +163,12 @@ bool readArgument(const Json& j, Value& v, LoadContext& ctx) {
     v = j.get<int>();
     return true;
   }
-  if (j.is_number()) { v = j.get<float>(); return true; }
+  if (j.is_number()) {
+    float f;
+    if (!floatOf(j, f)) return ctx.fault("number out of range");
+    v = f;
+    return true;
+  }
   if (j.is_string()) { v = j.get<std::string>(); return true; }
   if (j.is_object() && j.contains("object")) {
     GameObject* o = nullptr;
@@ -185,8 +199,7 @@ bool readFloats(const Json& j, float* out, int n, LoadContext& ctx) {
   if (!j.is_array() || int(j.size()) != n) return ctx.fault("expected " + std::to_string(n) + " numbers");
   float v[4];
   for (int i = 0; i < n; ++i) {
-    if (!j[size_t(i)].is_number()) return ctx.fault("expected " + std::to_string(n) + " numbers");
-    v[i] = j[size_t(i)].get<float>();
+    if (!floatOf(j[size_t(i)], v[i])) return ctx.fault("expected " + std::to_string(n) + " numbers within float range");
   }
   for (int i = 0; i < n; ++i) out[i] = v[i];
   return true;

@@ -1,13 +1,11 @@
 #include "platform/data/scene_loader.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/data/field_json.h"
+#include "platform/data/json_read.h"
 
 namespace bz {
 
@@ -52,7 +50,11 @@ struct Builder {
       else { auto s = ctx.field("tag"); ctx.fault("expected a string"); }
     }
     if (j.contains("layer")) {
-      if (j["layer"].is_number_integer() && j["layer"].get<int>() >= 0 && j["layer"].get<int>() < 32) o->layer = j["layer"].get<int>();
+      const Json& l = j["layer"];
+      // Compared as 64-bit numbers: 4294967296 must not wrap to layer 0.
+      const bool fits = l.is_number_integer() &&
+                        (l.is_number_unsigned() ? l.get<uint64_t>() < 32 : l.get<int64_t>() >= 0 && l.get<int64_t>() < 32);
+      if (fits) o->layer = int(l.get<int64_t>());
       else { auto s = ctx.field("layer"); ctx.fault("expected a layer number 0..31"); }
     }
     if (j.contains("active")) {
@@ -104,7 +106,7 @@ struct Builder {
     if (j.contains("prefab")) {
       const Json& pj = j["prefab"];
       const Prefab* p = pj.is_string() ? Assets::find<Prefab>(pj.get<std::string>()) : nullptr;
-      ctx.objectPath = childPath(parent, j.value("name", std::string("?")));
+      ctx.objectPath = childPath(parent, stringOr(j, "name", "?"));
       if (!p) {
         auto s = ctx.field("prefab");
         ctx.fault(pj.is_string() ? "no prefab \"" + pj.get<std::string>() + "\"" : "expected a prefab name");
@@ -122,16 +124,16 @@ struct Builder {
           for (auto& pf : pending)
             if (pf.prefabRoot == nullptr && pf.component->gameObject()->transform().isChildOf(&o->transform())) {
               pf.prefabRoot = o;
-              pf.prefabRootName = p->root().value("name", std::string());
+              pf.prefabRootName = stringOr(p->root(), "name", "");
             }
         }
       }
     }
     if (!o) {
-      o = World::get().createDetached(j.value("name", std::string("GameObject")));
+      o = World::get().createDetached(stringOr(j, "name", "GameObject"));
       if (parent) o->transform().setParent(&parent->transform(), false);
     }
-    ctx.objectPath = childPath(parent, j.value("name", o->name));
+    ctx.objectPath = childPath(parent, stringOr(j, "name", o->name));
     applyHeader(o, j);
     ctx.objectPath = o->path();
     const bool savedMerging = merging;
@@ -203,20 +205,8 @@ nlohmann::json readSettings(const nlohmann::json& doc, LoadContext& ctx) {
 }  // namespace
 
 bool SceneLoader::parseFile(const std::string& file, nlohmann::json& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + file;
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  try {
-    out = nlohmann::json::parse(ss.str());
-  } catch (const nlohmann::json::parse_error& e) {
-    error = file + ": not valid JSON: " + e.what();
-    return false;
-  }
-  return true;
+  // Background loads run this too: nothing here may throw.
+  return readJsonFile(file, out, error);
 }
 
 bool SceneLoader::build(const nlohmann::json& doc, const std::string& file, std::vector<GameObject*>& roots,
@@ -253,7 +243,7 @@ GameObject* SceneLoader::buildPrefab(const Prefab& prefab, Transform* parent) {
   for (auto& pf : b.pending)
     if (!pf.prefabRoot) {
       pf.prefabRoot = root;
-      pf.prefabRootName = prefab.root().value("name", std::string());
+      pf.prefabRootName = stringOr(prefab.root(), "name", "");
     }
   b.applyFields();
   if (parent) root->transform().setParent(parent, false);

@@ -1,7 +1,7 @@
 #include "platform/data/scene_manager.h"
 
 #include <atomic>
-#include <fstream>
+#include <filesystem>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -9,7 +9,9 @@
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/core/untrusted.h"
 #include "platform/core/world.h"
+#include "platform/data/json_read.h"
 #include "platform/data/scene_loader.h"
 
 namespace bz {
@@ -40,8 +42,17 @@ SceneState& st() {
   return s;
 }
 
+bool isSceneDocument(const nlohmann::json& doc) {
+  return doc.is_object() && doc.contains("objects") && doc["objects"].is_array();
+}
+
 bool switchTo(const std::string& name, const nlohmann::json* parsed) {
   SceneState& s = st();
+  std::string why;
+  if (!SceneManager::validSceneName(name, &why)) {
+    logError("cannot load scene \"" + excerpt(name) + "\": " + why);
+    return false;
+  }
   const std::string file = SceneManager::scenePath(name);
   nlohmann::json doc;
   if (parsed) {
@@ -52,6 +63,11 @@ bool switchTo(const std::string& name, const nlohmann::json* parsed) {
       logError("cannot load scene \"" + name + "\": " + err);
       return false;
     }
+  }
+  // The current scene stays when the new one is no scene at all.
+  if (!isSceneDocument(doc)) {
+    logError("cannot load scene \"" + name + "\": " + file + " is not a scene (an object with an \"objects\" list)");
+    return false;
   }
   World& w = World::get();
   w.unloadSceneObjects();
@@ -79,19 +95,22 @@ const nlohmann::json& sceneSettings() { return st().settings; }
 
 bool SceneManager::loadBuildList(std::string* error) {
   const std::string path = assetPath("scenes/build.json");
-  std::ifstream in(path);
-  if (!in) {
-    if (error) *error = "cannot read " + path;
+  nlohmann::json j;
+  std::string err;
+  if (!readJsonFile(path, j, err, ReadLimits{1 << 20})) {
+    if (error) *error = err;
     return false;
   }
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_array()) {
+  if (!j.is_array()) {
     if (error) *error = path + ": expected a JSON array of scene names";
     return false;
   }
   st().build.clear();
-  for (auto& e : j)
-    if (e.is_string()) st().build.push_back(e.get<std::string>());
+  for (auto& e : j) {
+    std::string why;
+    if (e.is_string() && validSceneName(e.get<std::string>(), &why)) st().build.push_back(e.get<std::string>());
+    else logError(path + ": " + excerpt(e.dump()) + " is not a scene name" + (why.empty() ? "" : " (" + why + ")") + "; left out");
+  }
   return true;
 }
 
@@ -106,6 +125,21 @@ int SceneManager::buildIndexOf(std::string_view name) {
 
 std::string SceneManager::scenePath(std::string_view name) { return assetPath("scenes/" + std::string(name) + ".json"); }
 
+bool SceneManager::validSceneName(std::string_view name, std::string* why) {
+  auto no = [&](const char* reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  if (name.empty()) return no("the name is empty");
+  if (name.size() > 200) return no("the name is too long");
+  if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos)
+    return no("a scene name has no folder parts");
+  if (name.find("..") != std::string_view::npos || name.front() == '.') return no("a scene name does not start with '.' or hold \"..\"");
+  for (char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return no("the name holds a control character");
+  return true;
+}
+
 static std::string nameForIndex(int i) {
   auto& b = st().build;
   if (i < 0 || size_t(i) >= b.size()) {
@@ -116,7 +150,13 @@ static std::string nameForIndex(int i) {
 }
 
 void SceneManager::loadScene(std::string_view name) {
-  if (buildIndexOf(name) < 0 && !std::ifstream(scenePath(name))) {
+  std::string why;
+  if (!validSceneName(name, &why)) {
+    logError("cannot load scene \"" + excerpt(name) + "\": " + why);
+    return;
+  }
+  std::error_code ec;
+  if (buildIndexOf(name) < 0 && !std::filesystem::is_regular_file(scenePath(name), ec)) {
     logError("scene \"" + std::string(name) + "\" is not in the build list");
     return;
   }
@@ -137,11 +177,18 @@ AsyncOperation* SceneManager::loadSceneAsync(std::string_view name) {
   bg->op.progress = 0.0f;
   bg->askedFrame = Time::frameCount();
   BackgroundLoad* raw = bg.get();
-  bg->worker = std::thread([raw] {
-    std::string err;
-    if (!SceneLoader::parseFile(raw->file, raw->doc, err)) raw->error = err;
-    raw->ready = true;
-  });
+  std::string why;
+  if (!validSceneName(name, &why)) {
+    bg->name = excerpt(name);
+    bg->error = why;
+    bg->ready = true;
+  } else {
+    bg->worker = std::thread([raw] {
+      std::string err;
+      if (!SceneLoader::parseFile(raw->file, raw->doc, err)) raw->error = err;
+      raw->ready = true;
+    });
+  }
   s.bg = std::move(bg);
   return &s.bg->op;
 }

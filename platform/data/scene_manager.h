@@ -25,6 +25,9 @@ class SceneManager {
   static const std::vector<std::string>& buildList();
   static int buildIndexOf(std::string_view name);
   static std::string scenePath(std::string_view name);
+  // A scene name names a file directly under assets/scenes: not empty, no folder parts, no
+  // "..", no control characters. False with the reason otherwise.
+  static bool validSceneName(std::string_view name, std::string* why = nullptr);
 
   static void loadScene(std::string_view name);
   static void loadScene(int buildIndex);

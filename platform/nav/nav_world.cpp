@@ -7,10 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <unordered_set>
 
-#include <unistd.h>
 
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
@@ -20,6 +18,7 @@
 #include <Recast.h>
 
 #include "platform/app/app.h"
+#include "platform/app/files.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -34,7 +33,11 @@ namespace {
 
 constexpr int kMaxPath = 512;
 constexpr uint32_t kCacheMagic = 0x4d4e5a42;   // "BZNM"
-constexpr uint32_t kCacheVersion = 1;
+constexpr uint32_t kCacheVersion = 2;   // 2: the payload carries a checksum
+// Cache file: magic, version (uint32 each), content hash, payload size, payload checksum
+// (uint64 each), then the payload (Detour's tile data).
+constexpr size_t kCacheHeaderBytes = 8 + 3 * 8;
+constexpr size_t kMaxCacheBytes = size_t(64) << 20;
 const Vec3 kTargetExtents{1.5f, 3.0f, 1.5f};
 const Vec3 kPlaceExtents{1.0f, 2.0f, 1.0f};
 
@@ -63,6 +66,105 @@ uint64_t contentHash(const NavMeshBuildSettings& s, const std::vector<float>& ve
   h = fnv(h, verts.data(), verts.size() * sizeof(float));
   h = fnv(h, tris.data(), tris.size() * sizeof(int));
   return h;
+}
+
+// Detour trusts its tile data: counts past the end of the buffer, or indices past the end of an
+// array, read and write outside it. A cache file is outside input, so every count and index is
+// checked against what Detour will do with it before the data reaches the library.
+bool tileDataSound(const unsigned char* data, size_t size, std::string& why) {
+  auto no = [&](std::string reason) {
+    why = std::move(reason);
+    return false;
+  };
+  if (size < sizeof(dtMeshHeader)) return no("shorter than a tile header");
+  dtMeshHeader h;
+  std::memcpy(&h, data, sizeof h);
+  if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return no("not a tile of this navigation library");
+  const int counts[] = {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
+                        h.detailTriCount, h.bvNodeCount, h.offMeshConCount, h.offMeshBase};
+  for (int c : counts)
+    if (c < 0 || c > (1 << 22)) return no("a count is out of range");
+  auto align4 = [](uint64_t x) { return (x + 3) & ~uint64_t(3); };
+  const uint64_t parts[] = {align4(sizeof(dtMeshHeader)),
+                            align4(uint64_t(sizeof(float)) * 3 * uint64_t(h.vertCount)),
+                            align4(uint64_t(sizeof(dtPoly)) * uint64_t(h.polyCount)),
+                            align4(uint64_t(sizeof(dtLink)) * uint64_t(h.maxLinkCount)),
+                            align4(uint64_t(sizeof(dtPolyDetail)) * uint64_t(h.detailMeshCount)),
+                            align4(uint64_t(sizeof(float)) * 3 * uint64_t(h.detailVertCount)),
+                            align4(uint64_t(4) * uint64_t(h.detailTriCount)),
+                            align4(uint64_t(sizeof(dtBVNode)) * uint64_t(h.bvNodeCount)),
+                            align4(uint64_t(sizeof(dtOffMeshConnection)) * uint64_t(h.offMeshConCount))};
+  uint64_t offsets[9], total = 0;
+  for (int i = 0; i < 9; ++i) {
+    offsets[i] = total;
+    total += parts[i];
+  }
+  if (total != size) return no("its counts do not match its size");
+  if (h.offMeshBase + h.offMeshConCount != h.polyCount || h.detailMeshCount < h.offMeshBase)
+    return no("its polygon counts disagree");
+  const float* floatsAt[] = {h.bmin, h.bmax, &h.walkableHeight, &h.walkableRadius, &h.walkableClimb, &h.bvQuantFactor};
+  for (int i = 0; i < 6; ++i)
+    for (int k = 0; k < (i < 2 ? 3 : 1); ++k)
+      if (!std::isfinite(floatsAt[i][k])) return no("its bounds are not finite");
+  auto finiteFloats = [&](uint64_t at, uint64_t n) {
+    for (uint64_t i = 0; i < n; ++i) {
+      float f;
+      std::memcpy(&f, data + at + i * sizeof f, sizeof f);
+      if (!std::isfinite(f)) return false;
+    }
+    return true;
+  };
+  if (!finiteFloats(offsets[1], uint64_t(h.vertCount) * 3) || !finiteFloats(offsets[5], uint64_t(h.detailVertCount) * 3))
+    return no("a vertex is not finite");
+  std::vector<dtPoly> polys(size_t(h.polyCount));
+  if (h.polyCount) std::memcpy(polys.data(), data + offsets[2], polys.size() * sizeof(dtPoly));
+  for (int i = 0; i < h.polyCount; ++i) {
+    const dtPoly& p = polys[size_t(i)];
+    const bool offMesh = p.getType() == DT_POLYTYPE_OFFMESH_CONNECTION;
+    if (p.getType() > DT_POLYTYPE_OFFMESH_CONNECTION || offMesh != (i >= h.offMeshBase)) return no("a polygon has the wrong type");
+    if (p.vertCount < (offMesh ? 2 : 3) || p.vertCount > DT_VERTS_PER_POLYGON) return no("a polygon has a bad corner count");
+    for (int k = 0; k < p.vertCount; ++k) {
+      if (p.verts[k] >= h.vertCount) return no("a polygon corner is past the vertices");
+      const unsigned short n = p.neis[k];
+      if (!(n & DT_EXT_LINK) && n > h.polyCount) return no("a polygon neighbour is past the polygons");
+    }
+  }
+  for (int i = 0; i < h.detailMeshCount; ++i) {
+    dtPolyDetail d;
+    std::memcpy(&d, data + offsets[4] + uint64_t(i) * sizeof d, sizeof d);
+    if (uint64_t(d.vertBase) + d.vertCount > uint64_t(h.detailVertCount) || uint64_t(d.triBase) + d.triCount > uint64_t(h.detailTriCount))
+      return no("a detail mesh is past its arrays");
+    const int corners = i < h.polyCount ? polys[size_t(i)].vertCount : 0;
+    for (int t = 0; t < d.triCount; ++t) {
+      const unsigned char* tri = data + offsets[6] + (uint64_t(d.triBase) + uint64_t(t)) * 4;
+      for (int k = 0; k < 3; ++k)
+        if (tri[k] >= corners + d.vertCount) return no("a detail triangle is past its vertices");
+    }
+  }
+  for (int i = 0; i < h.bvNodeCount; ++i) {
+    dtBVNode n;
+    std::memcpy(&n, data + offsets[7] + uint64_t(i) * sizeof n, sizeof n);
+    if (n.i >= h.polyCount || n.i < -(h.bvNodeCount - i)) return no("a bounding-volume node is out of range");
+  }
+  for (int i = 0; i < h.offMeshConCount; ++i) {
+    dtOffMeshConnection c;
+    std::memcpy(&c, data + offsets[8] + uint64_t(i) * sizeof c, sizeof c);
+    if (c.poly >= h.polyCount || !std::isfinite(c.rad)) return no("an off-mesh connection is out of range");
+    for (float f : c.pos)
+      if (!std::isfinite(f)) return no("an off-mesh connection is not finite");
+  }
+  return true;
+}
+
+uint64_t le64(const unsigned char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+uint32_t le32(const unsigned char* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
 }
 
 // The collider's nearest marker decides: an `ignore` marker below the source keeps it out.
@@ -307,21 +409,30 @@ bool NavWorld::bake(const NavMeshBuildSettings& s) {
   std::filesystem::path file = std::filesystem::path(cacheDir) / name;
   lastCacheFile = file.string();
 
-  // A cached mesh of the same input is used as it is.
+  // A cached mesh of the same input is used as it is, once its checksum and every count and
+  // index in it have been checked; anything else is baked afresh (and the file replaced).
   {
-    std::ifstream in(file, std::ios::binary);
-    uint32_t hdr[2] = {0, 0};
-    uint64_t hash = 0, size = 0;
-    if (in && in.read(reinterpret_cast<char*>(hdr), sizeof hdr) && in.read(reinterpret_cast<char*>(&hash), 8) &&
-        in.read(reinterpret_cast<char*>(&size), 8) && hdr[0] == kCacheMagic && hdr[1] == kCacheVersion && hash == h &&
-        size > 0 && size < (1u << 30)) {
-      std::vector<unsigned char> data(size);
-      if (in.read(reinterpret_cast<char*>(data.data()), std::streamsize(size)) && loadData(data)) {
-        ++cacheLoads;
-        lastFromCache = true;
-        return true;
+    std::string bytes, why;
+    const ReadResult r = readBounded(file.string(), bytes, ReadLimits{kMaxCacheBytes, false}, &why);
+    if (r == ReadResult::Ok) {
+      const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+      if (bytes.size() < kCacheHeaderBytes || le32(b) != kCacheMagic || le32(b + 4) != kCacheVersion || le64(b + 8) != h)
+        why = "is not a cache of this mesh";
+      else if (le64(b + 16) != bytes.size() - kCacheHeaderBytes)
+        why = "has the wrong size";
+      else if (fnv(0xcbf29ce484222325ull, b + kCacheHeaderBytes, bytes.size() - kCacheHeaderBytes) != le64(b + 24))
+        why = "fails its checksum";
+      else if (tileDataSound(b + kCacheHeaderBytes, bytes.size() - kCacheHeaderBytes, why)) {
+        std::vector<unsigned char> data(b + kCacheHeaderBytes, b + bytes.size());
+        if (loadData(data)) {
+          ++cacheLoads;
+          lastFromCache = true;
+          return true;
+        }
+        why = "was refused by the navigation library";
       }
     }
+    if (r != ReadResult::Missing) logWarning("navigation mesh: cache file " + file.string() + " " + why + "; baking afresh");
   }
 
   auto t0 = std::chrono::steady_clock::now();
@@ -339,26 +450,18 @@ bool NavWorld::bake(const NavMeshBuildSettings& s) {
     logWarning("navigation mesh: Detour refused the baked data");
     return false;
   }
-  // Written whole to a temporary file and renamed, so a reader never sees half a mesh.
+  // Written whole to a temporary file of this process and renamed, so a reader never sees half
+  // a mesh and two processes baking the same mesh at once do not collide.
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  std::filesystem::path tmp = file;
-  tmp += ".tmp" + std::to_string(::getpid());   // two processes may bake the same mesh at once
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    uint32_t hdr[2] = {kCacheMagic, kCacheVersion};
-    uint64_t size = data.size();
-    out.write(reinterpret_cast<const char*>(hdr), sizeof hdr);
-    out.write(reinterpret_cast<const char*>(&h), 8);
-    out.write(reinterpret_cast<const char*>(&size), 8);
-    out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-    if (!out) ec = std::make_error_code(std::errc::io_error);
-  }
-  if (!ec) std::filesystem::rename(tmp, file, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    logWarning("navigation mesh: could not write the cache file " + file.string());
-  }
+  std::string bytes(kCacheHeaderBytes, '\0');
+  const uint32_t hdr[2] = {kCacheMagic, kCacheVersion};
+  const uint64_t words[3] = {h, uint64_t(data.size()), fnv(0xcbf29ce484222325ull, data.data(), data.size())};
+  std::memcpy(bytes.data(), hdr, sizeof hdr);
+  std::memcpy(bytes.data() + 8, words, sizeof words);
+  bytes.append(reinterpret_cast<const char*>(data.data()), data.size());
+  std::string err;
+  if (!writeFileAtomic(file.string(), bytes, &err)) logWarning("navigation mesh: could not write the cache file: " + err);
   return true;
 }
 

@@ -1,10 +1,11 @@
 #include "platform/render/material.h"
 
-#include <fstream>
+#include "platform/core/untrusted.h"
 
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/data/field_json.h"
+#include "platform/data/json_read.h"
 #include "platform/data/load_context.h"
 #include "platform/render/texture.h"
 
@@ -76,15 +77,16 @@ std::unique_ptr<Material> Material::clone() const {
 
 std::unique_ptr<Material> loadMaterial(std::string_view name) {
   std::string file = assetPath("materials/" + std::string(name) + ".json");
-  std::ifstream in(file);
-  if (in) {
+  std::string text;
+  if (name.find('/') == std::string_view::npos && readBounded(file, text, ReadLimits{1 << 20}) == ReadResult::Ok) {
     auto m = std::make_unique<Material>();
     m->name = std::string(name);
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded()) {
+    nlohmann::json j;
+    std::string err;
+    if (!parseJsonText(text, j, err)) {
       LoadContext ctx;
       ctx.file = file;
-      ctx.fault("not valid JSON");
+      ctx.fault(err);
       return m;   // a broken file still gives a (white) material so the scene draws
     }
     m->read(j, file);

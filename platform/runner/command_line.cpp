@@ -1,10 +1,13 @@
 #include "platform/runner/command_line.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/app/app.h"
+#include "platform/core/untrusted.h"
+#include "platform/data/scene_manager.h"
 
 namespace bz {
 
@@ -47,6 +50,34 @@ bool parseInt(const char* s, long long& out) {
   return errno == 0 && end && *end == 0 && end != s;
 }
 
+// Seconds as a plain finite number: "", "nan", "inf" and 1e300 are refused, not run forever.
+constexpr double kMaxSeconds = 1e7;   // about 116 days of frames
+bool parseSeconds(const char* s, double& out) {
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtod(s, &end);
+  return errno == 0 && end && end != s && *end == 0 && std::isfinite(out) && out >= 0 && out <= kMaxSeconds;
+}
+
+// "WxH" and nothing after it.
+bool parseSize(const char* s, int& w, int& h) {
+  long long v[2];
+  const char* p = s;
+  for (int i = 0; i < 2; ++i) {
+    if (*p < '0' || *p > '9') return false;
+    char* end = nullptr;
+    errno = 0;
+    v[i] = std::strtoll(p, &end, 10);
+    if (errno != 0 || v[i] < 64 || v[i] > 8192) return false;
+    p = end;
+    if (i == 0 && *p++ != 'x') return false;
+  }
+  if (*p != 0) return false;
+  w = int(v[0]);
+  h = int(v[1]);
+  return true;
+}
+
 }  // namespace
 
 int parseCommandLine(int argc, char** argv, Options& o) {
@@ -61,28 +92,30 @@ int parseCommandLine(int argc, char** argv, Options& o) {
       const char* v = next();
       if (!v) return usageError(a + " needs a value");
       std::string val = v;
-      if (a == "--scene") o.scene = val;
-      else if (a == "--data-dir") o.dataDir = val;
+      // A path or name that is empty would silently mean "the default"; say so instead.
+      if (val.empty() && a != "--set") return usageError(a + " needs a value, not an empty one");
+      if (a == "--scene") {
+        std::string why;
+        if (!SceneManager::validSceneName(val, &why)) return usageError("--scene " + excerpt(val) + ": " + why);
+        o.scene = val;
+      } else if (a == "--data-dir") o.dataDir = val;
       else if (a == "--script") o.script = val;
       else if (a == "--dump") o.dump = val;
       else if (a == "--screenshot") o.screenshot = val;
       else if (a == "--seed") {
         long long n;
-        if (!parseInt(v, n) || n < 0) return usageError("--seed needs a whole number");
+        if (!parseInt(v, n) || n < 0) return usageError("--seed needs a whole number from 0 to 9223372036854775807");
         o.seed = uint64_t(n);
         o.seedGiven = true;
       } else if (a == "--frames") {
         long long n;
-        if (!parseInt(v, n) || n < 0) return usageError("--frames needs a whole number");
+        if (!parseInt(v, n) || n < 0) return usageError("--frames needs a whole number from 0 to 9223372036854775807");
         o.frames = n;
       } else if (a == "--seconds") {
-        char* end = nullptr;
-        o.seconds = std::strtod(v, &end);
-        if (!end || *end || o.seconds < 0) return usageError("--seconds needs a number of seconds");
+        if (!parseSeconds(v, o.seconds)) return usageError("--seconds needs a number of seconds from 0 to 1e7");
       } else if (a == "--size") {
         int w = 0, h = 0;
-        if (std::sscanf(v, "%dx%d", &w, &h) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192)
-          return usageError("--size needs WxH, e.g. 1280x720");
+        if (!parseSize(v, w, h)) return usageError("--size needs WxH from 64 to 8192 each, e.g. 1280x720");
         o.width = w;
         o.height = h;
       } else if (a == "--network") {
@@ -96,7 +129,7 @@ int parseCommandLine(int argc, char** argv, Options& o) {
         Settings::set(val.substr(0, eq), val.substr(eq + 1));
       }
     } else {
-      return usageError("unknown option " + a);
+      return usageError("unknown option " + excerpt(a));
     }
   }
   if (o.frames >= 0 && o.seconds >= 0) return usageError("give --frames or --seconds, not both");

@@ -1,9 +1,11 @@
 #include "platform/runner/driver.h"
 
 #include <algorithm>
+#include <cmath>
 
-#include "platform/app/files.h"
+#include "platform/core/untrusted.h"
 #include "platform/core/world.h"
+#include "platform/data/json_read.h"
 
 namespace bz {
 
@@ -27,11 +29,20 @@ GameObject* driverFindObject(const Json& j) {
   return World::get().findByPath(j.get<std::string>());
 }
 
+bool driverNumber(const Json& j, double limit, double& out) {
+  if (!j.is_number()) return false;
+  out = j.get<double>();
+  return std::isfinite(out) && std::fabs(out) <= limit;
+}
+
 bool driverParseTarget(const Json& j, std::string& path, float xyz[3]) {
   if (j.is_string()) { path = j.get<std::string>(); return true; }
-  if (j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number()) {
+  if (j.is_array() && j.size() == 3) {
+    double v[3];
+    for (int i = 0; i < 3; ++i)
+      if (!driverNumber(j[size_t(i)], kDriverMaxCoordinate, v[i])) return false;
     path.clear();
-    for (int i = 0; i < 3; ++i) xyz[i] = j[size_t(i)].get<float>();
+    for (int i = 0; i < 3; ++i) xyz[i] = float(v[i]);
     return true;
   }
   return false;
@@ -39,18 +50,20 @@ bool driverParseTarget(const Json& j, std::string& path, float xyz[3]) {
 
 // ---- script ----------------------------------------------------------------------------------------
 bool Driver::load(const std::string& file, std::string& error) {
-  std::string text;
-  if (!readFile(file, text)) {
-    error = "cannot read script " + file;
+  std::string text, why;
+  if (readBounded(file, text, ReadLimits{kMaxScriptBytes}, &why) != ReadResult::Ok) {
+    error = "cannot read script " + excerpt(file, 200) + ": it " + why;
     return false;
   }
   return loadText(text, error);
 }
 
 bool Driver::loadText(const std::string& text, std::string& error) {
-  Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    error = "script is not valid JSON";
+  Json doc;
+  std::string why;
+  // A step is a verb and a few arguments: nothing in a script nests deeper than this.
+  if (!parseJsonText(text, doc, why, 16)) {
+    error = "script " + why;
     return false;
   }
   return parse(doc, error);
@@ -78,8 +91,9 @@ bool Driver::parse(const Json& doc, std::string& error) {
       if (!found.empty()) verb = found[0];
     }
     if (verb.empty()) {
-      std::string shown = s.is_object() && !s.empty() ? s.begin().key() : s.dump();
-      error = "step " + std::to_string(i) + " (" + shown + "): unknown verb";
+      // Only the start of a step is echoed: error lines stay one short line.
+      const std::string shown = s.is_object() && !s.empty() ? s.begin().key() : s.dump(-1, ' ', false, Json::error_handler_t::replace);
+      error = "step " + std::to_string(i) + " (" + excerpt(shown, 60) + "): unknown verb";
       return false;
     }
     // Check the arguments now, so that a bad script fails before it runs.

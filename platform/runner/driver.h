@@ -55,7 +55,13 @@ class Driver {
 
 // Helpers for verbs.
 GameObject* driverFindObject(const nlohmann::json& pathOrNull);
-// Parses "PATH" or [x, y, z]; false if neither.
+// Positions in a script lie within this distance of the origin: the house is a few tens of
+// metres, and a float far beyond it has no precision left for physics.
+constexpr double kDriverMaxCoordinate = 1e5;
+constexpr size_t kMaxScriptBytes = size_t(16) << 20;
+// A finite number no larger than `limit` in magnitude; false for anything else.
+bool driverNumber(const nlohmann::json& j, double limit, double& out);
+// Parses "PATH" or [x, y, z] (each within kDriverMaxCoordinate); false if neither.
 bool driverParseTarget(const nlohmann::json& j, std::string& path, float xyz[3]);
 
 }  // namespace bz

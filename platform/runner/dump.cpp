@@ -65,7 +65,9 @@ Json buildDump() {
 }
 
 bool writeDump(const std::string& target, std::string* error) {
-  const std::string text = buildDump().dump(2) + "\n";
+  // Log lines and texts can carry bytes that are not UTF-8 (a path from the command line): they
+  // are replaced, never thrown on.
+  const std::string text = buildDump().dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
   if (target == "-") {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);

@@ -7,9 +7,11 @@
 #include <thread>
 
 #include "platform/app/app.h"
+#include "platform/app/files.h"
 #include "platform/app/prefs.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/core/untrusted.h"
 #include "platform/core/world.h"
 #include "platform/data/scene_manager.h"
 #include "platform/input/input.h"
@@ -159,6 +161,7 @@ int runMain(int argc, char** argv) {
   }
   App::setHeadless(headless);
   App::setScreenSize(o.width, o.height);
+  if (!o.dataDir.empty() && !makeDirs(o.dataDir)) return usageError("--data-dir " + excerpt(o.dataDir, 200) + " is not a folder and cannot be made one");
   App::setPersistentDataPath(o.dataDir.empty() ? App::persistentDataPath() : o.dataDir);
   Prefs::open(App::persistentDataPath());
   Random::seed(o.seedGiven || headless ? o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));

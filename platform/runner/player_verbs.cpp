@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/game_object.h"
+#include "platform/core/untrusted.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -34,6 +35,10 @@ CharacterController* findPlayer() {
 
 const char* kNoPlayer = "no active object tagged \"Player\" with a CharacterController";
 
+// The player is often shown by a level's set-up in its Start, which runs in the first frame:
+// a player verb given as the first step waits for that frame instead of failing.
+bool beforeFirstFrame() { return Time::frameCount() == 0; }
+
 void setWalkAxes(float h, float v) {
   Input::setAxis("Horizontal", Input::Source::Driver, h);
   Input::setAxis("Vertical", Input::Source::Driver, v);
@@ -46,7 +51,7 @@ struct Target {
   bool resolve(Vec3& out, std::string& why) const {
     if (path.empty()) { out = xyz; return true; }
     GameObject* o = World::get().findByPath(path);
-    if (!o) { why = "no object at \"" + path + "\""; return false; }
+    if (!o) { why = "no object at \"" + excerpt(path) + "\""; return false; }
     out = o->transform().position();
     return true;
   }
@@ -55,7 +60,7 @@ struct Target {
 bool parseTarget(const Json& s, const char* verb, Target& t, std::string& error) {
   float xyz[3];
   if (!driverParseTarget(s[verb], t.path, xyz)) {
-    error = std::string("\"") + verb + "\" needs an object path or [x, y, z]";
+    error = std::string("\"") + verb + "\" needs an object path or [x, y, z], each within 100000";
     return false;
   }
   if (t.path.empty()) t.xyz = Vec3(xyz[0], xyz[1], xyz[2]);
@@ -67,6 +72,7 @@ class JoystickStep : public DriverStep {
   JoystickStep(Vec2 axes, double seconds) : axes_(axes), seconds_(seconds) {}
   ~JoystickStep() override { setWalkAxes(0, 0); }
   StepStatus tick(std::string&) override {
+    if (beforeFirstFrame()) return StepStatus::Running;
     if (!started_) { started_ = true; start_ = Time::unscaledTime(); }
     if (Time::unscaledTime() - start_ >= seconds_ - 1e-6) {
       setWalkAxes(0, 0);
@@ -88,6 +94,7 @@ class WalkToStep : public DriverStep {
   ~WalkToStep() override { setWalkAxes(0, 0); }
 
   StepStatus tick(std::string& why) override {
+    if (beforeFirstFrame()) return StepStatus::Running;
     CharacterController* cc = findPlayer();
     if (!cc) { why = kNoPlayer; return fail(); }
     Vec3 pos = cc->transform()->position();
@@ -159,10 +166,11 @@ class LookAtStep : public DriverStep {
  public:
   explicit LookAtStep(std::string path) : path_(std::move(path)) {}
   StepStatus tick(std::string& why) override {
+    if (beforeFirstFrame()) return StepStatus::Running;
     CharacterController* cc = findPlayer();
     if (!cc) { why = kNoPlayer; return StepStatus::Failed; }
     GameObject* o = World::get().findByPath(path_);
-    if (!o) { why = "no object at \"" + path_ + "\""; return StepStatus::Failed; }
+    if (!o) { why = "no object at \"" + excerpt(path_) + "\""; return StepStatus::Failed; }
     Transform* cam = cc->cameraPivot();
     Vec3 eye = cam ? cam->position() : cc->transform()->position();
     Vec3 d = o->transform().position() - eye;
@@ -180,6 +188,7 @@ class TeleportStep : public DriverStep {
  public:
   explicit TeleportStep(Target t) : target_(std::move(t)) {}
   StepStatus tick(std::string& why) override {
+    if (beforeFirstFrame()) return StepStatus::Running;
     CharacterController* cc = findPlayer();
     if (!cc) { why = kNoPlayer; return StepStatus::Failed; }
     Vec3 p;
@@ -193,11 +202,10 @@ class TeleportStep : public DriverStep {
 
 bool readSeconds(const Json& s, const char* key, double& out, double fallback, std::string& error) {
   if (!s.contains(key)) { out = fallback; return true; }
-  if (!s[key].is_number() || !(s[key].get<double>() >= 0)) {
-    error = std::string("\"") + key + "\" must be a number of seconds";
+  if (!driverNumber(s[key], 1e7, out) || out < 0) {
+    error = std::string("\"") + key + "\" must be a number of seconds from 0 to 1e7";
     return false;
   }
-  out = s[key].get<double>();
   return true;
 }
 
@@ -206,10 +214,15 @@ bool readSeconds(const Json& s, const char* key, double& out, double fallback, s
 void addPlayerVerbs(DriverVerbTable& table) {
   table.emplace("joystick", [](const Json& s, std::string& e) -> std::unique_ptr<DriverStep> {
     const Json& a = s["joystick"];
-    if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number()) { e = "\"joystick\" needs [x, y]"; return nullptr; }
+    double x, y;
+    // The stick's axes run from -1 to 1, as a finger on the joystick gives them.
+    if (!a.is_array() || a.size() != 2 || !driverNumber(a[0], 1.0, x) || !driverNumber(a[1], 1.0, y)) {
+      e = "\"joystick\" needs [x, y], each from -1 to 1";
+      return nullptr;
+    }
     double secs;
     if (!readSeconds(s, "seconds", secs, 1.0, e)) return nullptr;
-    return std::make_unique<JoystickStep>(Vec2(a[0].get<float>(), a[1].get<float>()), secs);
+    return std::make_unique<JoystickStep>(Vec2(float(x), float(y)), secs);
   });
   table.emplace("walk_to", [](const Json& s, std::string& e) -> std::unique_ptr<DriverStep> {
     Target t;

@@ -5,6 +5,7 @@
 
 #include "platform/app/app.h"
 #include "platform/core/registry.h"
+#include "platform/core/untrusted.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/data/field_json.h"
@@ -23,17 +24,32 @@ using Json = nlohmann::json;
 
 namespace {
 
+// Seconds a step may wait or run for: as long as the command line's --seconds allows.
+constexpr double kMaxStepSeconds = 1e7;
+
 bool number(const Json& j, const char* key, double& out, std::string& error, bool required = true, double def = 0) {
   if (!j.contains(key)) {
     if (required) { error = std::string("needs \"") + key + "\""; return false; }
     out = def;
     return true;
   }
-  if (!j[key].is_number()) { error = std::string("\"") + key + "\" must be a number"; return false; }
-  out = j[key].get<double>();
-  if (out < 0) { error = std::string("\"") + key + "\" must not be negative"; return false; }
+  if (!driverNumber(j[key], kMaxStepSeconds, out) || out < 0) {
+    error = std::string("\"") + key + "\" must be a number of seconds from 0 to 1e7";
+    return false;
+  }
   return true;
 }
+
+// A whole number from `low` to `high`, compared as 64-bit numbers: 4294967297 must not wrap to 1.
+bool wholeNumber(const Json& j, int64_t low, int64_t high, int64_t& out) {
+  if (!j.is_number_integer()) return false;
+  if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(INT64_MAX)) return false;
+  out = j.get<int64_t>();
+  return out >= low && out <= high;
+}
+
+// Outside text echoed in a failure line is cut short.
+std::string inQuotes(const std::string& s) { return "\"" + excerpt(s) + "\""; }
 
 class WaitStep : public DriverStep {
  public:
@@ -66,7 +82,7 @@ class UntilStep : public DriverStep {
   StepStatus tick(std::string& why) override {
     if (holds()) return StepStatus::Done;
     if (double(Time::unscaledTime()) >= end_) {
-      why = "timed out after " + fmt(timeout_) + " s waiting for " + cond_.dump() + lastState();
+      why = "timed out after " + fmt(timeout_) + " s waiting for " + excerpt(cond_.dump(-1, ' ', false, Json::error_handler_t::replace)) + lastState();
       return StepStatus::Failed;
     }
     return StepStatus::Running;
@@ -100,10 +116,10 @@ class UntilStep : public DriverStep {
     return o && controlText(o) == cond_["equals"].get<std::string>();
   }
   std::string lastState() const {
-    if (cond_.contains("scene")) return " (scene is \"" + SceneManager::activeSceneName() + "\")";
+    if (cond_.contains("scene")) return " (scene is " + inQuotes(SceneManager::activeSceneName()) + ")";
     if (cond_.contains("text")) {
       GameObject* o = driverFindObject(cond_["text"]);
-      return o ? " (text is \"" + controlText(o) + "\")" : " (no such object)";
+      return o ? " (text is " + inQuotes(controlText(o)) + ")" : " (no such object)";
     }
     return "";
   }
@@ -120,16 +136,17 @@ class PointerStep : public DriverStep {
   PointerStep(std::string path, bool down, bool up) : path_(std::move(path)), down_(down), up_(up) {}
   StepStatus tick(std::string& why) override {
     GameObject* o = World::get().findByPath(path_);
-    if (!o) { why = "no object \"" + path_ + "\""; return StepStatus::Failed; }
+    if (!o) { why = "no object " + inQuotes(path_); return StepStatus::Failed; }
     UiSystem* ui = World::get().system<UiSystem>();
     if (!ui) { why = "no UI system"; return StepStatus::Failed; }
     auto* rt = o->getComponent<RectTransform>();
-    if (!rt) { why = "\"" + path_ + "\" is not a UI control"; return StepStatus::Failed; }
+    if (!rt) { why = inQuotes(path_) + " is not a UI control"; return StepStatus::Failed; }
     if (phase_ == 0) {
+      // A release, like a press, reaches only a control a finger could reach.
+      ui->layout();
+      std::string blocked = ui->tapBlocker(o);
+      if (!blocked.empty()) { why = inQuotes(path_) + " " + blocked; return StepStatus::Failed; }
       if (down_) {
-        ui->layout();
-        std::string blocked = ui->tapBlocker(o);
-        if (!blocked.empty()) { why = "\"" + path_ + "\" " + blocked; return StepStatus::Failed; }
         pos_ = rt->screenCenter();
         Input::touchDown(kDriverPointer, pos_);
         phase_ = 1;
@@ -170,11 +187,34 @@ class CallStep : public DriverStep {
     const std::string path = target_.substr(0, hash);
     const std::string op = target_.substr(hash + 1);
     GameObject* o = World::get().findByPath(path);
-    if (!o) { why = "no object \"" + path + "\""; return StepStatus::Failed; }
-    if (!callOperation(o, op, arg_)) { why = "cannot call \"" + op + "\" on \"" + path + "\""; return StepStatus::Failed; }
+    if (!o) { why = "no object " + inQuotes(path); return StepStatus::Failed; }
+    // An operation that takes an argument is not run with a made-up one.
+    if (std::holds_alternative<std::monostate>(arg_)) {
+      const ArgKind kind = argumentOf(o, op);
+      if (kind != ArgKind::None) {
+        why = inQuotes(op) + " needs an \"arg\" (" + argKindName(kind) + ")";
+        return StepStatus::Failed;
+      }
+    }
+    if (!callOperation(o, op, arg_)) { why = "cannot call " + inQuotes(op) + " on " + inQuotes(path); return StepStatus::Failed; }
     return StepStatus::Done;
   }
  private:
+  // The argument of the operation callOperation would pick (None when there is no such operation).
+  static ArgKind argumentOf(GameObject* o, const std::string& spec) {
+    const size_t dot = spec.rfind('.');
+    const std::string_view typeName = dot == std::string::npos ? std::string_view{} : std::string_view(spec).substr(0, dot);
+    const std::string_view opName = dot == std::string::npos ? std::string_view(spec) : std::string_view(spec).substr(dot + 1);
+    if (typeName == "GameObject" && opName == "SetActive") return ArgKind::Bool;
+    for (auto& c : o->components()) {
+      const TypeInfo* t = c->typeInfo();
+      bool typeMatch = typeName.empty();
+      for (const TypeInfo* x = t; x && !typeMatch; x = x->base) typeMatch = x->name == typeName;
+      if (!t || !typeMatch) continue;
+      if (const OpInfo* info = t->op(opName)) return info->arg;
+    }
+    return ArgKind::None;
+  }
   std::string target_;
   Value arg_;
 };
@@ -215,11 +255,11 @@ class TypeStep : public DriverStep {
     if (index_ >= text_.size()) return StepStatus::Done;
     const std::string key(1, text_[index_]);
     GameObject* k = kb->keyObject(key);
-    if (!k) { why = "the on-screen keyboard has no key \"" + key + "\""; return StepStatus::Failed; }
+    if (!k) { why = "the on-screen keyboard has no key " + inQuotes(key); return StepStatus::Failed; }
     UiSystem* ui = World::get().system<UiSystem>();
     ui->layout();
     const std::string blocked = ui->tapBlocker(k);
-    if (!blocked.empty()) { why = "key \"" + key + "\" " + blocked; return StepStatus::Failed; }
+    if (!blocked.empty()) { why = "key " + inQuotes(key) + " " + blocked; return StepStatus::Failed; }
     pos_ = k->getComponent<RectTransform>()->screenCenter();
     Input::touchDown(kDriverPointer + 2, pos_);
     down_ = true;
@@ -302,8 +342,9 @@ void addStepVerbs(DriverVerbTable& table) {
     return std::make_unique<WaitStep>(v);
   });
   table.emplace("frames", [](const Json& s, std::string& e) -> std::unique_ptr<DriverStep> {
-    if (!s["frames"].is_number_integer() || s["frames"].get<int64_t>() < 0) { e = "\"frames\" must be a whole number"; return nullptr; }
-    return std::make_unique<FramesStep>(s["frames"].get<int64_t>());
+    int64_t n;
+    if (!wholeNumber(s["frames"], 0, INT64_MAX, n)) { e = "\"frames\" must be a whole number from 0 to 9223372036854775807"; return nullptr; }
+    return std::make_unique<FramesStep>(n);
   });
   table.emplace("until", [](const Json& s, std::string& e) -> std::unique_ptr<DriverStep> {
     if (!UntilStep::valid(s["until"], e)) return nullptr;
@@ -345,13 +386,18 @@ void addStepVerbs(DriverVerbTable& table) {
   });
   table.emplace("look", [](const Json& s, std::string& e) -> std::unique_ptr<DriverStep> {
     const Json& a = s["look"];
-    if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number()) { e = "\"look\" needs [dx, dy]"; return nullptr; }
-    int frames = 1;
-    if (s.contains("frames")) {
-      if (!s["frames"].is_number_integer() || s["frames"].get<int>() < 1) { e = "\"frames\" must be a whole number above 0"; return nullptr; }
-      frames = s["frames"].get<int>();
+    double d[2];
+    // A drag is some screens wide at most; a look lasts at most a day of frames.
+    if (!a.is_array() || a.size() != 2 || !driverNumber(a[0], 1e5, d[0]) || !driverNumber(a[1], 1e5, d[1])) {
+      e = "\"look\" needs [dx, dy] in pixels, each within 100000";
+      return nullptr;
     }
-    return std::make_unique<LookStep>(Vec2(a[0].get<float>(), a[1].get<float>()), frames);
+    int64_t frames = 1;
+    if (s.contains("frames") && !wholeNumber(s["frames"], 1, 60 * 60 * 60 * 24, frames)) {
+      e = "\"frames\" must be a whole number from 1 to 5184000";
+      return nullptr;
+    }
+    return std::make_unique<LookStep>(Vec2(float(d[0]), float(d[1])), int(frames));
   });
 }
 

@@ -185,7 +185,8 @@ TEST_F(SaveLoadTest, DamagedFilesAreSetAsideAndTheGameGoesOnWithDefaults) {
     Log::clear();
     SaveLoad::LoadProgress();
     EXPECT_EQ(logCount("[error] Save file " + savePath()), 1) << c.what;
-    EXPECT_EQ(logCount("Save file modification detected, Resetting your progress !"), 1) << c.what;
+    // Damage is no modification: the reset is told by the error line alone.
+    EXPECT_EQ(logCount("Save file modification detected, Resetting your progress !"), 0) << c.what;
     EXPECT_EQ(SaveData::Instance->Level, 1) << c.what;
     EXPECT_EQ(SaveData::Instance->Coins, 0) << c.what;
     ASSERT_TRUE(damagedCopyExists()) << c.what;

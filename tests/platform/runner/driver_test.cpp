@@ -89,9 +89,9 @@ TEST_F(DriverTest, FailuresNameTheStepItsVerbAndWhy) {
 TEST_F(DriverTest, MalformedScriptsAreUsageErrors) {
   EXPECT_EQ(run("{}"), "usage: a script is a JSON array of steps");
   EXPECT_EQ(run("[{\"fly\": 1}]"), "usage: step 0 (fly): unknown verb");
-  EXPECT_EQ(run("[{\"wait\": \"x\"}]"), "usage: step 0 (wait): \"wait\" must be a number");
-  EXPECT_EQ(run("[{\"frames\": 1}, {\"joystick\": [1]}]"), "usage: step 1 (joystick): \"joystick\" needs [x, y]");
-  EXPECT_EQ(run("[not json"), "usage: script is not valid JSON");
+  EXPECT_EQ(run("[{\"wait\": \"x\"}]"), "usage: step 0 (wait): \"wait\" must be a number of seconds from 0 to 1e7");
+  EXPECT_EQ(run("[{\"frames\": 1}, {\"joystick\": [1]}]"), "usage: step 1 (joystick): \"joystick\" needs [x, y], each from -1 to 1");
+  EXPECT_EQ(run("[not json").substr(0, 31), "usage: script is not valid JSON");
 }
 
 TEST_F(DriverTest, UntilCallAndDumpWork) {
