@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include "state_fixture.h"
@@ -155,6 +157,14 @@ TEST_F(SaveLoadTest, MissingMembersComeBackAtDefaultsAndResetOnlyWhenTheDigestNo
   EXPECT_EQ(SaveData::Instance->Coins, 0);
 }
 
+// A record whose text is over 1 MB (a long mode name) and whose digest verifies.
+std::string bigButValid() {
+  SaveData::Instance = std::make_unique<SaveData>();
+  SaveData::Instance->Modes = std::string((1 << 20) + 10, 'H');
+  SaveData::Instance->hashOfSaveData = SaveLoad::HashGenerator(SaveLoad::SaveObjectJSON());
+  return SaveLoad::ToText(*SaveData::Instance);
+}
+
 TEST_F(SaveLoadTest, DamagedFilesAreSetAsideAndTheGameGoesOnWithDefaults) {
   struct Case {
     const char* what;
@@ -177,6 +187,9 @@ TEST_F(SaveLoadTest, DamagedFilesAreSetAsideAndTheGameGoesOnWithDefaults) {
       {"float out of range", R"({"HealthIncreaseAd": 1e300})"},
       {"digest as number", R"({"hashOfSaveData": 7})"},
       {"invalid UTF-8", "{\"Modes\": \"\xff\xfe\"}"},
+      {"number beyond double range", R"({"HealthTimer": 1e400})"},
+      {"nested deep", std::string(100000, '[') + std::string(100000, ']')},
+      {"over 1 MB with a digest that matches", bigButValid()},
   };
   for (const Case& c : cases) {
     writeText(c.text);
@@ -193,6 +206,28 @@ TEST_F(SaveLoadTest, DamagedFilesAreSetAsideAndTheGameGoesOnWithDefaults) {
     EXPECT_EQ(fileText(savePath() + ".damaged"), c.text) << c.what;
     expectFileVerifies();
   }
+}
+
+TEST_F(SaveLoadTest, AFifoOrALinkInPlaceOfTheFileIsSetAsideAtOnceAndNothingOutsideIsTouched) {
+  const std::string outside = dir() + "/outside.json";
+  saveSample();
+  const std::string sample = fileText(savePath());
+  ASSERT_TRUE(writeFileAtomic(outside, sample));
+  const std::function<void()> plant[] = {
+      [&] { ASSERT_EQ(::mkfifo(savePath().c_str(), 0644), 0); },
+      [&] { std::filesystem::create_symlink(outside, savePath()); },
+      [&] { std::filesystem::create_symlink(dir() + "/nowhere", savePath()); },
+  };
+  for (const auto& p : plant) {
+    std::filesystem::remove(savePath());
+    p();
+    reload();   // a FIFO would make this wait for a writer forever
+    EXPECT_TRUE(Log::contains("[error] Save file " + savePath()));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(savePath())));
+    EXPECT_EQ(SaveData::Instance->Level, 1);
+    expectFileVerifies();
+  }
+  EXPECT_EQ(fileText(outside), sample);
 }
 
 TEST_F(SaveLoadTest, AFolderInPlaceOfTheFileIsSetAside) {
@@ -292,6 +327,13 @@ TEST_F(SaveLoadTest, AFailedWriteIsLoggedAndKeepsTheRecord) {
   SaveLoad::SaveProgress();
   EXPECT_TRUE(Log::contains("[error] Progress not saved"));
   EXPECT_EQ(SaveData::Instance->Level, 3);
+  // Saving on, every frame as some callers do, adds no line: a failing write is told once a minute.
+  for (int i = 0; i < 120; ++i) {
+    SaveData::Instance->Level = 4 + i;
+    SaveLoad::SaveProgress();
+    frames(1);
+  }
+  EXPECT_EQ(logCount("[error] Progress not saved"), 1);
   App::setPersistentDataPath(dir());
 }
 

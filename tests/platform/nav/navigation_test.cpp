@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <DetourNavMesh.h>
+
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <unistd.h>
 
 #include "../physics/physics_fixture.h"
 #include "platform/runner/driver.h"
+#include "platform/app/files.h"
 #include "platform/core/log.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_mesh_agent.h"
@@ -331,4 +336,76 @@ TEST_F(NavTest, AGoalAskedForEveryFrameFollowsItsTargetAroundTheWall) {
     frames(1);
   }
   EXPECT_LT(glm::length(Vec2(at("Enemy").x - to.x, at("Enemy").z - to.z)), 0.3f) << "it got there";
+}
+
+namespace {
+// Cache file layout: magic, version (uint32), content hash, payload size, payload checksum
+// (uint64), then Detour's tile: its header's counts follow six ints (magic .. userId).
+constexpr size_t kCacheHeader = 32;
+uint64_t fnv1a(const std::string& s, size_t from) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (size_t i = from; i < s.size(); ++i) {
+    h ^= static_cast<unsigned char>(s[i]);
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
+void putInt(std::string& s, size_t at, int v) { std::memcpy(s.data() + at, &v, 4); }
+int getInt(const std::string& s, size_t at) {
+  int v;
+  std::memcpy(&v, s.data() + at, 4);
+  return v;
+}
+}  // namespace
+
+// A cache file is outside input: damage and hostile counts (with a checksum that matches, as a
+// writer that knows the format would make it) are refused with one line and baked over.
+TEST_F(NavTest, ADamagedOrHostileCacheFileIsBakedOverNeverLoaded) {
+  load("NavHouse");
+  const std::string file = NavMesh::lastCacheFile();
+  std::string good;
+  ASSERT_TRUE(readFile(file, good));
+  const size_t tile = kCacheHeader;
+  const size_t polyCount = tile + 24, vertCount = tile + 28, detailTriCount = tile + 44;
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> edit;
+    bool fixChecksum;
+  };
+  const Case cases[] = {
+      {"a flipped payload byte", [&](std::string& s) { s[tile + 200] ^= 0x40; }, false},
+      {"truncated", [&](std::string& s) { s.resize(s.size() - 7); }, false},
+      {"older version", [&](std::string& s) { putInt(s, 4, 1); }, false},
+      {"raised polygon count", [&](std::string& s) { putInt(s, polyCount, getInt(s, polyCount) + 1000); }, true},
+      {"raised vertex count", [&](std::string& s) { putInt(s, vertCount, getInt(s, vertCount) * 50); }, true},
+      {"negative count", [&](std::string& s) { putInt(s, detailTriCount, -4); }, true},
+      {"a polygon corner past the vertices",
+       [&](std::string& s) {
+         // First polygon, first corner index (after the header and the vertices).
+         const size_t polys = tile + ((sizeof(dtMeshHeader) + 3) & ~size_t(3)) + size_t(getInt(s, vertCount)) * 12;
+         const uint16_t far = 0xfff0;
+         std::memcpy(s.data() + polys + 4, &far, 2);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    std::string bad = good;
+    c.edit(bad);
+    if (c.fixChecksum) {
+      const uint64_t sum = fnv1a(bad, kCacheHeader);
+      std::memcpy(bad.data() + 24, &sum, 8);
+    }
+    ASSERT_TRUE(writeFileAtomic(file, bad));
+    const int bakes = NavMesh::bakeCount();
+    Log::clear();
+    load("NavHouse");
+    EXPECT_EQ(NavMesh::bakeCount(), bakes + 1) << c.what;
+    EXPECT_FALSE(NavMesh::lastFromCache()) << c.what;
+    EXPECT_TRUE(Log::contains("navigation mesh: cache file " + file)) << c.what;
+    EXPECT_TRUE(NavMesh::hasMesh()) << c.what;
+    ASSERT_TRUE(enemy()->setDestination(at("Goal"))) << c.what;
+    std::string rewritten;
+    ASSERT_TRUE(readFile(file, rewritten));
+    EXPECT_EQ(rewritten, good) << c.what << ": the bake did not replace the file";
+  }
 }

@@ -145,3 +145,39 @@ TEST_F(DriverTest, NoMalformedStepReachesTheRun) {
     EXPECT_EQ(got.substr(0, 7), "usage: ") << step << " gave " << got;
   }
 }
+
+// Hostile and out-of-range steps: each is refused with one short line (a usage error before the
+// run, or a failed step), none runs with a made-up value.
+TEST_F(DriverTest, HostileStepsAreRefusedInOneShortLine) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string longPath(200000, 'p');
+  struct Case {
+    std::function<void()> prepare;
+    std::string script;
+    std::string expected;   // the start of the line
+  };
+  const std::vector<Case> cases = {
+      {[] {}, "[" + deep + "]", "usage: script is nested deeper than 16 levels"},
+      {[] {}, "[{\"tap\": \"" + longPath + "\"}]", "step 0 (tap): no object \"ppppp"},
+      {[] {}, "[{\"fly\": \"" + longPath + "\"}]", "usage: step 0 (fly): unknown verb"},
+      {[this] { button->setActive(false); }, R"([{"release": "Canvas/Panel/Go"}])", "step 0 (release): \"Canvas/Panel/Go\" is hidden"},
+      {[] {}, R"([{"look": [1, 2], "frames": 4294967297}])", "usage: step 0 (look): \"frames\" must be a whole number from 1"},
+      {[] {}, R"([{"frames": 18446744073709551615}])", "usage: step 0 (frames): \"frames\" must be a whole number"},
+      {[] {}, R"([{"call": "Target#RefProbe.Add"}])", "step 0 (call): \"RefProbe.Add\" needs an \"arg\" (an int)"},
+      {[] {}, R"([{"call": "Target#RefProbe.Add", "arg": 1e39}])", "usage: step 0 (call): \"arg\" must be"},
+      {[] {}, R"([{"teleport": [1e39, 0, 0]}])", "usage: step 0 (teleport): \"teleport\" needs an object path or [x, y, z]"},
+      {[] {}, R"([{"walk_to": [0, 1e6, 0]}])", "usage: step 0 (walk_to): \"walk_to\" needs an object path or [x, y, z]"},
+      {[] {}, R"([{"joystick": [1e39, 0]}])", "usage: step 0 (joystick): \"joystick\" needs [x, y], each from -1 to 1"},
+      {[] {}, R"([{"look": [1e39, 0]}])", "usage: step 0 (look): \"look\" needs [dx, dy]"},
+      {[] {}, R"([{"wait": 1e300}])", "usage: step 0 (wait): \"wait\" must be a number of seconds"},
+      {[] {}, R"([{"until": {"active": "X"}, "timeout": 1e300}])", "usage: step 0 (until): \"timeout\" must be a number of seconds"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    c.prepare();
+    const std::string got = run(c.script, 50);
+    EXPECT_EQ(got.substr(0, c.expected.size()), c.expected) << c.script.substr(0, 60);
+    EXPECT_LT(got.size(), 300u) << c.script.substr(0, 60);
+    EXPECT_EQ(counter->count, 0) << c.script.substr(0, 60);
+  }
+}
