@@ -6,7 +6,6 @@
 
 using namespace bz;
 
-BZ_ENUM(MovementType, {{"Slide", MovementType::Slide}, {"Rotate", MovementType::Rotate}});
 
 BZ_COMPONENT(InteractiveObject) {
   t.field("openPosition", &InteractiveObject::openPosition);

@@ -2,10 +2,9 @@
 #include "platform/anim/tween.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "world/MovementType.h"
 
 namespace bz { class AudioSource; }
-
-enum class MovementType : int { Slide = 0, Rotate = 1 };
 
 // A drawer, lid or flap that slides or turns between two local poses when used. For Slide
 // the two vectors are local positions, for Rotate local Euler angles in degrees.

@@ -9,7 +9,6 @@
 
 using namespace bz;
 
-BZ_ENUM(MovementType, {{"Slide", MovementType::Slide}, {"Rotate", MovementType::Rotate}});
 
 BZ_COMPONENT(ElevatorScript) {
   t.field("Elevator", &ElevatorScript::Elevator);

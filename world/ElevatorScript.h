@@ -2,11 +2,10 @@
 #include "platform/anim/tween.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "world/MovementType.h"
 #include "platform/core/routine.h"
 
 namespace bz { class AudioSource; class Collider; }
-
-enum class MovementType : int { Slide = 0, Rotate = 1 };
 
 // The elevator car: rests 20 s at a floor, then rides to one of the other two, swinging each
 // floor's door as the car arrives at or leaves it.
