@@ -28,6 +28,7 @@
 #include "platform/physics/character_controller.h"
 #include "platform/render/gl.h"
 #include "platform/render/material.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/ui/ui_system.h"
@@ -208,7 +209,7 @@ int cores() {
 // The whole windowed frame (logic, layout, drawing, waited out) at the fixed pose. The render
 // targets refer to this figure on two cores: run it under `taskset -c 0,1` (`cores` says how
 // many it had). Profiling waits after each step of the frame and gives their shares instead.
-void windowedFrame(benchmark::State& state, bool profile) {
+void windowedFrame(benchmark::State& state, bool profile, bool antialias = true) {
   Setup& s = setup();
   if (!s.loaded || !s.gl) { state.SkipWithError("no scene or no GL"); return; }
   UiSystem* ui = World::get().system<UiSystem>();
@@ -222,6 +223,7 @@ void windowedFrame(benchmark::State& state, bool profile) {
     s.renderer.renderFrame(false);
   }
   s.renderer.setProfiling(profile);
+  RenderSettings::get().antialias = antialias;
   std::vector<double> ms, update;
   ms.reserve(4096);
   update.reserve(4096);
@@ -241,10 +243,11 @@ void windowedFrame(benchmark::State& state, bool profile) {
     state.SetIterationTime(d / 1000.0);
     const Renderer::Steps& st = s.renderer.stats().steps;
     sum.collect += st.collect; sum.shadow += st.shadow; sum.opaque += st.opaque; sum.transparent += st.transparent;
-    sum.grading += st.grading; sum.ui += st.ui; sum.present += st.present;
+    sum.grading += st.grading; sum.upscale += st.upscale; sum.ui += st.ui; sum.present += st.present;
     overdraw += double(s.renderer.stats().shadedFragments) / double(s.renderer.sceneWidth() * s.renderer.sceneHeight());
   }
   s.renderer.setProfiling(false);
+  RenderSettings::get().antialias = true;
   if (const char* shot = std::getenv("BENCH_HOUSE_SHOT")) renderer::saveScreenshot(shot);
   const double m = median(ms);
   const Renderer::Stats& st = s.renderer.stats();
@@ -262,7 +265,7 @@ void windowedFrame(benchmark::State& state, bool profile) {
   state.counters["scene_px"] = s.renderer.sceneWidth() * s.renderer.sceneHeight();
   if (profile && !ms.empty()) {
     const double n = double(ms.size());
-    const double steps = sum.collect + sum.shadow + sum.opaque + sum.transparent + sum.grading + sum.ui + sum.present;
+    const double steps = sum.collect + sum.shadow + sum.opaque + sum.transparent + sum.grading + sum.upscale + sum.ui + sum.present;
     const double total = steps + median(update) * n;
     auto pct = [&](double v) { return total > 0 ? 100.0 * v / total : 0.0; };
     state.counters["steps_ms"] = total / n;   // the frame's steps one after another
@@ -271,7 +274,9 @@ void windowedFrame(benchmark::State& state, bool profile) {
     state.counters["%shadow"] = pct(sum.shadow);
     state.counters["%opaque"] = pct(sum.opaque);
     state.counters["%transparent"] = pct(sum.transparent);
-    state.counters["%grading"] = pct(sum.grading);
+    state.counters["%grading"] = pct(sum.grading);   // edge smoothing, vignette, grain
+    state.counters["grading_ms"] = sum.grading / n;
+    state.counters["%upscale"] = pct(sum.upscale);
     state.counters["%ui"] = pct(sum.ui);
     state.counters["%present"] = pct(sum.present);
     state.counters["overdraw"] = overdraw / n;   // lit fragments per 3D-pass pixel
@@ -282,6 +287,9 @@ void BM_GamePlayWindowedFrame_1280x720_FixedPose(benchmark::State& state) { wind
 BENCHMARK(BM_GamePlayWindowedFrame_1280x720_FixedPose)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 void BM_GamePlayWindowedFrame_1280x720_FixedPose_Steps(benchmark::State& state) { windowedFrame(state, true); }
 BENCHMARK(BM_GamePlayWindowedFrame_1280x720_FixedPose_Steps)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The same without edge smoothing: the difference in grading_ms is what smoothing costs.
+void BM_GamePlayWindowedFrame_1280x720_FixedPose_Steps_NoEdgeSmoothing(benchmark::State& state) { windowedFrame(state, true, false); }
+BENCHMARK(BM_GamePlayWindowedFrame_1280x720_FixedPose_Steps_NoEdgeSmoothing)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Paths between every pair of patrol points on a storey of the house mesh, as the enemies ask
 // for them when they pick their next point or chase.

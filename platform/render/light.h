@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 #include "platform/core/component.h"
 #include "platform/core/live_list.h"
@@ -20,6 +21,15 @@ class Light : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+
+  // The renderer's bookkeeping: the box the light reaches (walls, floor and ceiling round it,
+  // see LightReach) and what it was worked out from.
+  struct ReachState {
+    uint64_t version = ~0ull, surfaces = ~0ull;
+    float range = -1.0f;
+    Vec3 lo{0.0f}, hi{0.0f};
+  };
+  mutable ReachState reachState;
 
  private:
   LiveLink live_;   // in the render system's list while shown

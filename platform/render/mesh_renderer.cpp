@@ -28,6 +28,18 @@ Material* MeshRenderer::getMaterial() {
   return instance_.get();
 }
 
+Color MeshRenderer::drawnColor() const {
+  const Material* m = drawnMaterial();
+  if (!m) return color;
+  return {m->color.r * color.r, m->color.g * color.g, m->color.b * color.b, m->color.a * color.a};
+}
+
+Color MeshRenderer::drawnEmission() const {
+  const Material* m = drawnMaterial();
+  if (!m) return emission;
+  return {m->emission.r + emission.r, m->emission.g + emission.g, m->emission.b + emission.b, 1.0f};
+}
+
 void MeshRenderer::OnEnable() {
   batchState = BatchState{};
   if (auto* render = World::get().system<RenderSystem>()) render->meshRenderers().add(this, live_);

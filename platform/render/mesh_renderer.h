@@ -15,10 +15,10 @@ class MeshRenderer : public Component {
  public:
   std::string mesh = "box";         // "box", "plane", "quad", "cylinder", "sphere", "capsule"
   Material* material = nullptr;     // shared asset
-  Color color = Color::white();     // inline surface, used when there is no material
+  Color color = Color::white();     // inline surface without a material; with one, a tint over its colour
   std::string texture;
   Vec2 tiling{1, 1};
-  Color emission = Color::black();
+  Color emission = Color::black();  // glow, added to the material's
   bool castShadows = true;
   bool receiveShadows = true;
 
@@ -27,6 +27,10 @@ class MeshRenderer : public Component {
   Material* getMaterial();
   // What is drawn: the own copy, else the shared material, else nullptr (inline fields).
   const Material* drawnMaterial() const { return instance_ ? instance_.get() : material; }
+  // The colour and glow drawn: the material's tinted by this renderer's own, or the inline ones.
+  Color drawnColor() const;
+  Color drawnEmission() const;
+  bool transparent() const { return drawnColor().a < 0.999f; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -40,6 +44,7 @@ class MeshRenderer : public Component {
     const Material* material = nullptr;
     std::string mesh;
     bool castShadows = false, receiveShadows = false;
+    Color color, emission;
     int stillFrames = 0;
     int group = -1;   // static batch it is drawn in, -1 drawn alone
   };

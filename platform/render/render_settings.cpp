@@ -35,12 +35,19 @@ bool RenderSettings::apply(const nlohmann::json& r) {
   rd("exposure", s.exposure);
   rd("vignette", s.vignette);
   rd("grain", s.grain);
+  rd("antialias", s.antialias);
   rd("shadowDistance", s.shadowDistance);
   rd("batchCell", s.batchCell);
   if (s.batchCell < 1.0f || s.batchCell > 64.0f) {
     auto scope = ctx.field("batchCell");
     ok = ctx.fault("expected 1..64 metres") && ok;
     s.batchCell = std::clamp(s.batchCell, 1.0f, 64.0f);
+  }
+  rd("batchLevels", s.batchLevels);
+  if (!std::is_sorted(s.batchLevels.begin(), s.batchLevels.end())) {
+    auto scope = ctx.field("batchLevels");
+    ok = ctx.fault("expected rising heights") && ok;
+    std::sort(s.batchLevels.begin(), s.batchLevels.end());
   }
   return ok;
 }

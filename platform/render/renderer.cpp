@@ -58,13 +58,16 @@ bool Renderer::init(int width, int height) {
   u.viewProj = L("uViewProj"); u.shadowMat = L("uShadowMat");
   u.tiling = L("uTiling"); u.metricUV = L("uMetricUV"); u.shadowNormalBias = L("uShadowNormalBias");
   u.tex = L("uTex"); u.shadowMap = L("uShadowMap");
-  u.bump = L("uBump"); u.specular = L("uSpecular"); u.unlit = L("uUnlit");
+  u.bump = L("uBump"); u.specular = L("uSpecular"); u.unlit = L("uUnlit"); u.seeThrough = L("uSeeThrough");
   u.camPos = L("uCamPos"); u.ambient = L("uAmbient"); u.fogColor = L("uFogColor"); u.fogDensity = L("uFogDensity");
   u.exposure = L("uExposure"); u.lightPos = L("uLightPos"); u.lightColor = L("uLightColor");
-  u.lightDir = L("uLightDir"); u.lightParam = L("uLightParam"); u.shadowTexel = L("uShadowTexel"); u.shadowLight = L("uShadowLight");
+  u.lightDir = L("uLightDir"); u.lightParam = L("uLightParam");
+  u.lightLo = L("uLightLo"); u.lightHi = L("uLightHi"); u.shadowTexel = L("uShadowTexel"); u.shadowLight = L("uShadowLight");
   u.dLightViewProj = glGetUniformLocation(depthProgram_, "uLightViewProj");
   u.pScene = glGetUniformLocation(postProgram_, "uScene");
   u.pResolution = glGetUniformLocation(postProgram_, "uResolution");
+  u.pTexel = glGetUniformLocation(postProgram_, "uTexel");
+  u.pAntialias = glGetUniformLocation(postProgram_, "uAntialias");
   u.pVignette = glGetUniformLocation(postProgram_, "uVignette");
   u.pGrain = glGetUniformLocation(postProgram_, "uGrain");
   u.pFrame = glGetUniformLocation(postProgram_, "uFrame");
@@ -121,6 +124,15 @@ void Renderer::createTargets() {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
 
+  glGenTextures(1, &gradedColor_);
+  glBindTexture(GL_TEXTURE_2D, gradedColor_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sceneW_, sceneH_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glGenFramebuffers(1, &gradedFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, gradedFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gradedColor_, 0);
+
   glGenTextures(1, &finalColor_);
   glBindTexture(GL_TEXTURE_2D, finalColor_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -136,6 +148,9 @@ void Renderer::createTargets() {
 void Renderer::destroyTargets() {
   if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
   if (finalFbo_) glDeleteFramebuffers(1, &finalFbo_);
+  if (gradedFbo_) glDeleteFramebuffers(1, &gradedFbo_);
+  if (gradedColor_) glDeleteTextures(1, &gradedColor_);
+  gradedFbo_ = gradedColor_ = 0;
   if (sceneColor_) glDeleteTextures(1, &sceneColor_);
   if (finalColor_) glDeleteTextures(1, &finalColor_);
   if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
@@ -236,9 +251,10 @@ void Renderer::renderFrame(bool present) {
     mark(stats_.steps.opaque);
   }
 
+  // Grading at the 3D pass's size, then the picture scaled up to the window under the UI.
   const RenderSettings& rs = RenderSettings::get();
-  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
-  glViewport(0, 0, width_, height_);
+  glBindFramebuffer(GL_FRAMEBUFFER, gradedFbo_);
+  glViewport(0, 0, sceneW_, sceneH_);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
@@ -246,13 +262,22 @@ void Renderer::renderFrame(bool present) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, sceneColor_);
   glUniform1i(u_.pScene, 0);
-  glUniform2f(u_.pResolution, float(width_), float(height_));
+  glUniform2f(u_.pResolution, float(sceneW_), float(sceneH_));
+  glUniform2f(u_.pTexel, 1.0f / float(sceneW_), 1.0f / float(sceneH_));
+  glUniform1i(u_.pAntialias, cam && rs.antialias ? 1 : 0);
   glUniform1f(u_.pVignette, cam ? rs.vignette : 0.0f);
   glUniform1f(u_.pGrain, cam ? rs.grain : 0.0f);
   glUniform1f(u_.pFrame, float(frameCount_ % 64));
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   mark(stats_.steps.grading);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, gradedFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo_);
+  glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                    sceneW_ == width_ && sceneH_ == height_ ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
+  glViewport(0, 0, width_, height_);
+  mark(stats_.steps.upscale);
 
   stats_.uiQuads = ui_->draw(*this, width_, height_);
   mark(stats_.steps.ui);

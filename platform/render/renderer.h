@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/light_reach.h"
 #include "platform/render/mesh.h"
 #include "platform/render/occlusion.h"
 #include "platform/render/static_batches.h"
@@ -24,10 +25,10 @@ class UiRenderer;
 class Renderer {
  public:
   static constexpr int kMaxLights = 8;
-  static constexpr int kMaxObjectLights = 4;   // lights that shade one object, strongest first
+  static constexpr int kMaxObjectLights = 6;   // lights that shade one object, strongest first
   // Where a frame's time went, each step waited out on its own (only while profiling: the
   // waits stop the rasterizer from overlapping the steps, so the sum is more than a frame).
-  struct Steps { double collect = 0, shadow = 0, opaque = 0, transparent = 0, grading = 0, ui = 0, present = 0; };
+  struct Steps { double collect = 0, shadow = 0, opaque = 0, transparent = 0, grading = 0, upscale = 0, ui = 0, present = 0; };
   struct Stats { int drawn = 0, culled = 0, occluded = 0, occluders = 0, shadowCasters = 0, lights = 0, uiQuads = 0, batches = 0, particles = 0;
                  int64_t triangles = 0;        // sent this frame, shadow pass included
                  int64_t shadedFragments = 0;  // lit fragments of the opaque pass (profiling only)
@@ -105,7 +106,7 @@ class Renderer {
     float lightList;
     float normal[9];     // normal matrix, column by column
   };
-  struct LightPick { const Light* light; float score; Vec3 pos; float range; bool directional; };
+  struct LightPick { const Light* light; float score; Vec3 pos; float range; bool directional; Vec3 lo, hi; };
   // What the camera sees this frame, handed from one step of drawScene to the next.
   struct FrameView {
     const Camera* cam = nullptr;
@@ -119,10 +120,10 @@ class Renderer {
   // GL uniform locations, looked up once.
   struct Uniforms {
     int viewProj, shadowMat, tiling, metricUV, shadowNormalBias;
-    int tex, shadowMap, bump, specular, unlit, camPos, ambient, fogColor, fogDensity,
-        exposure, lightPos, lightColor, lightDir, lightParam, shadowTexel, shadowLight;
+    int tex, shadowMap, bump, specular, unlit, seeThrough, camPos, ambient, fogColor, fogDensity,
+        exposure, lightPos, lightColor, lightDir, lightParam, lightLo, lightHi, shadowTexel, shadowLight;
     int dLightViewProj;
-    int pScene, pResolution, pVignette, pGrain, pFrame;
+    int pScene, pResolution, pTexel, pAntialias, pVignette, pGrain, pFrame;
   };
 
   // The 3D pass (renderer_scene.cpp): lights, collect, shadow, passes.
@@ -134,9 +135,10 @@ class Renderer {
   void bindSingle(const GpuMesh& mesh, size_t instanceIndex);
   void drawParticles(const Mat4& viewProj, const Vec3& right, const Vec3& up);
   // Lights and the shadow map (renderer_lights.cpp).
-  void gatherLights(LiveList<Light>& lights, const Vec3& camPos);
+  void gatherLights(LiveList<Light>& lights, LiveList<MeshRenderer>& renderers, const Vec3& camPos);
   bool computeShadowMatrix(const Vec3& camPos, const Vec3& camForward);
-  uint32_t pickLights(const Vec3& centre, float radius) const;
+  // `lo`..`hi` bound the object in the world, `centre` and `radius` its sphere.
+  uint32_t pickLights(const Vec3& centre, float radius, const Vec3& lo, const Vec3& hi) const;
   void updateShadowMap(bool shadows);
   void renderShadowMap(uint32_t fbo, size_t first, size_t end, bool clear);
   void uploadLights(bool shadows);
@@ -155,6 +157,7 @@ class Renderer {
   // While profiling: waits for the rasterizer and adds the time since the last mark to `slot`.
   void mark(double& slot);   // nearest-first single draws measured fastest on llvmpipe
   uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  uint32_t gradedFbo_ = 0, gradedColor_ = 0;   // the graded 3D pass, at its own size
   uint32_t finalFbo_ = 0, finalColor_ = 0;
   uint32_t shadowFbo_ = 0, shadowTex_ = 0;             // still casters with the moving ones over them
   uint32_t stillShadowFbo_ = 0, stillShadowTex_ = 0;   // the still casters alone
@@ -176,6 +179,8 @@ class Renderer {
   std::vector<DrawItem> opaque_, transparent_, casters_;
   StaticBatches batches_;
   std::vector<LightPick> lights_;
+  LightReach reach_;
+  uint64_t reachSurfaces_ = ~0ull;   // the batches' generation the surfaces were gathered at
   const Light* shadowLight_ = nullptr;
   Mat4 shadowMatrix_{1.0f};
   Stats stats_;

@@ -12,23 +12,41 @@
 // casts shadows, its view and its shadow map.
 namespace bz {
 
-void Renderer::gatherLights(LiveList<Light>& lights, const Vec3& camPos) {
+void Renderer::gatherLights(LiveList<Light>& lights, LiveList<MeshRenderer>& renderers, const Vec3& camPos) {
   lights_.clear();
+  // The walls and floors that stop lamp light change only when still things change.
+  if (reachSurfaces_ != batches_.generation()) {
+    reach_.gatherSurfaces(renderers);
+    reachSurfaces_ = batches_.generation();
+  }
   for (const Light* l : lights.walk()) {
     if (!l->isActiveAndEnabled() || l->intensity <= 0.0f) continue;
+    const Vec3 pos = l->transform()->position();
     float score;
+    Vec3 lo(-1e9f), hi(1e9f);
     if (l->type == LightType::Directional) {
       score = 1e6f * l->intensity;
     } else {
+      Light::ReachState& rs = l->reachState;
+      const uint64_t version = l->transform()->version();
+      if (rs.version != version || rs.range != l->range || rs.surfaces != reachSurfaces_) {
+        const LightReach::Box b = reach_.reach(pos, l->range);
+        rs = {version, reachSurfaces_, l->range, b.lo, b.hi};
+      }
+      lo = rs.lo;
+      hi = rs.hi;
       // Height apart counts three times: a lamp on another storey seldom lights what is seen,
       // however near it hangs, and would take the place of one across the room.
-      Vec3 off = l->transform()->position() - camPos;
+      Vec3 off = pos - camPos;
       off.y *= 3.0f;
       float d = glm::length(off);
       float r = std::max(l->range, 0.01f);
       score = l->intensity * r * r / (r * r + d * d);
+      // The lamps of the room the camera is in come before those of the rooms beyond.
+      const bool here = glm::all(glm::greaterThanEqual(camPos, lo)) && glm::all(glm::lessThanEqual(camPos, hi));
+      if (!here) score *= 0.35f;
     }
-    lights_.push_back({l, score, l->transform()->position(), l->range, l->type == LightType::Directional});
+    lights_.push_back({l, score, pos, l->range, l->type == LightType::Directional, lo, hi});
   }
   size_t n = std::min<size_t>(lights_.size(), kMaxLights);
   std::partial_sort(lights_.begin(), lights_.begin() + long(n), lights_.end(),
@@ -65,8 +83,9 @@ bool Renderer::computeShadowMatrix(const Vec3& camPos, const Vec3& camForward) {
   return true;
 }
 
-uint32_t Renderer::pickLights(const Vec3& c, float radius) const {
-  // The strongest lights that reach the object, by what they give its nearest point.
+uint32_t Renderer::pickLights(const Vec3& c, float radius, const Vec3& lo, const Vec3& hi) const {
+  // The strongest lights that reach the object, by what they give its nearest point and how
+  // much of it lies in the box they reach.
   int picked[kMaxObjectLights];
   float pickedScore[kMaxObjectLights];
   int count = 0;
@@ -78,8 +97,12 @@ uint32_t Renderer::pickLights(const Vec3& c, float radius) const {
     } else {
       float gap = std::max(glm::length(lp.pos - c) - radius, 0.0f);
       if (gap >= lp.range) continue;
+      // Walls and floors keep the light from what lies outside its box.
+      const Vec3 overlap = glm::max(glm::min(hi, lp.hi) - glm::max(lo, lp.lo), Vec3(0.0f)) / glm::max(hi - lo, Vec3(0.01f));
+      const float inside = std::min(overlap.x, 1.0f) * std::min(overlap.y, 1.0f) * std::min(overlap.z, 1.0f);
+      if (inside <= 0.0f) continue;
       float x = gap / std::max(lp.range, 0.01f);
-      score = lp.light->intensity * (1.0f - x * x) / (1.0f + 8.0f * x * x);
+      score = lp.light->intensity * (1.0f - x * x) / (1.0f + 8.0f * x * x) * inside;
     }
     int at = count < kMaxObjectLights ? count++ : kMaxObjectLights;
     if (at == kMaxObjectLights) {
@@ -185,9 +208,11 @@ void Renderer::uploadLights(bool shadows) {
   glUniform1f(u.shadowNormalBias, shadowLight_ && shadowLight_->type == LightType::Directional ? 0.04f : 0.015f);
   glUniform2f(u.shadowTexel, 1.0f / float(shadowSize_), 1.0f / float(shadowSize_));
   glUniform1i(u.shadowMap, 1);
-  Vec4 lpos[kMaxLights], lcol[kMaxLights], ldir[kMaxLights], lpar[kMaxLights];
+  Vec4 lpos[kMaxLights], lcol[kMaxLights], ldir[kMaxLights], lpar[kMaxLights], llo[kMaxLights], lhi[kMaxLights];
   int count = 0;
   for (const auto& p : lights_) {
+    llo[count] = Vec4(p.lo, 0.0f);
+    lhi[count] = Vec4(p.hi, 0.0f);
     const Light* l = p.light;
     Vec3 pos = l->transform()->position();
     Vec3 dir = glm::normalize(l->transform()->forward());
@@ -207,6 +232,8 @@ void Renderer::uploadLights(bool shadows) {
     glUniform4fv(u.lightColor, count, &lcol[0].x);
     glUniform4fv(u.lightDir, count, &ldir[0].x);
     glUniform4fv(u.lightParam, count, &lpar[0].x);
+    glUniform4fv(u.lightLo, count, &llo[0].x);
+    glUniform4fv(u.lightHi, count, &lhi[0].x);
   }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, sampledShadowTex_);

@@ -80,7 +80,7 @@ void Renderer::drawScene(const Camera* cam) {
   v.camRight = ct->right();
   v.camUp = ct->up();
   v.viewProj = cam->projectionMatrix(float(width_) / float(height_)) * cam->viewMatrix();
-  gatherLights(*v.lights, v.camPos);
+  gatherLights(*v.lights, *v.renderers, v.camPos);
   v.shadows = computeShadowMatrix(v.camPos, v.camForward);
   collect(v);
   mark(stats_.steps.collect);
@@ -108,8 +108,7 @@ void Renderer::collect(FrameView& v) {
   if (occlusionCulling_) {
     for (const MeshRenderer* mr : v.renderers->walk()) {
       if (!mr->isActiveAndEnabled() || (mr->mesh != "box" && mr->mesh != "cube")) continue;
-      const Material* m = mr->drawnMaterial();
-      if (m ? m->transparent() : mr->color.a < 0.999f) continue;
+      if (mr->transparent()) continue;
       const Mat4& model = mr->transform()->localToWorldMatrix();
       const Vec3 size{glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))};
       if (!bigEnoughToHide(size)) continue;
@@ -122,7 +121,7 @@ void Renderer::collect(FrameView& v) {
   stats_.occluded = 0;
   // Pixels per metre at unit distance, to size objects on screen.
   const float pxPerUnit = float(sceneH_) * 0.5f / std::tan(glm::radians(v.cam->fieldOfView) * 0.5f);
-  batches_.update(meshes_, *v.renderers);
+  batches_.update(meshes_, *v.renderers, v.lights);
   for (const MeshRenderer* mr : v.renderers->walk()) {
     if (!mr->isActiveAndEnabled() || (mr->batchState.group >= 0 && mr->batchState.group < int(batches_.groups().size()))) continue;
     const GpuMesh* mesh = meshes_.get(mr->mesh);
@@ -142,10 +141,10 @@ void Renderer::collect(FrameView& v) {
     const std::string& texSpec = m ? m->texture : mr->texture;
     uint32_t tex = texSpec.empty() ? textures_.white() : textures_.get(texSpec);
     if (!tex) tex = textures_.white();
-    uint32_t lightList = pickLights(c, radius);
+    uint32_t lightList = pickLights(c, radius, c - Vec3(radius), c + Vec3(radius));
     bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
     DrawItem item{mr, mesh, model, tex, dist, lightList, m, mirrored, false};
-    bool transparent = m ? m->transparent() : mr->color.a < 0.999f;
+    bool transparent = mr->transparent();
     if (v.shadows && mr->castShadows && !transparent && shadowFr.visible(c, radius)) casters_.push_back(item);
     if (!fr.visible(c, radius)) { ++stats_.culled; continue; }
     if (occlusionCulling_ && occlusion_.hidden(model, mesh->boundsMin, mesh->boundsMax)) { ++stats_.occluded; continue; }
@@ -155,7 +154,7 @@ void Renderer::collect(FrameView& v) {
     const Material* m = g.first->drawnMaterial();
     uint32_t tex = m->texture.empty() ? textures_.white() : textures_.get(m->texture);
     if (!tex) tex = textures_.white();
-    DrawItem item{g.first, &g.mesh, Mat4(1.0f), tex, glm::dot(g.centre - v.camPos, v.camForward), pickLights(g.centre, g.radius), m, false, true};
+    DrawItem item{g.first, &g.mesh, Mat4(1.0f), tex, glm::dot(g.centre - v.camPos, v.camForward), pickLights(g.centre, g.radius, g.mesh.boundsMin, g.mesh.boundsMax), m, false, true};
     if (v.shadows && g.first->castShadows && shadowFr.visible(g.centre, g.radius)) casters_.push_back(item);
     if (!fr.visible(g.centre, g.radius)) continue;
     if (occlusionCulling_ && occlusion_.hidden(Mat4(1.0f), g.mesh.boundsMin, g.mesh.boundsMax)) { ++stats_.occluded; continue; }
@@ -235,6 +234,7 @@ void Renderer::drawPasses(const FrameView& v) {
   glUniform1f(u.fogDensity, rs.fog ? rs.fogDensity : 0.0f);
   glUniform1f(u.exposure, rs.exposure);
   glUniform1i(u.tex, 0);
+  glUniform1i(u.seeThrough, 0);
   uploadLights(v.shadows);
 
   uint32_t boundTex = 0;
@@ -287,6 +287,7 @@ void Renderer::drawPasses(const FrameView& v) {
   glUseProgram(litProgram_);
   boundTex = 0;
   if (!transparent_.empty()) {
+    glUniform1i(u.seeThrough, 1);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
@@ -296,6 +297,7 @@ void Renderer::drawPasses(const FrameView& v) {
       glDrawElementsInstanced(GL_TRIANGLES, transparent_[b].mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
     });
     glDisable(GL_BLEND);
+    glUniform1i(u.seeThrough, 0);
   }
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
@@ -309,9 +311,8 @@ void Renderer::appendInstances(const std::vector<DrawItem>& list) {
   for (const DrawItem& d : list) {
     Instance in;
     std::copy_n(&d.model[0][0], 16, in.model);
-    const Material* m = d.mat;
-    Color col = m ? m->color : d.mr->color;
-    Color em = m ? m->emission : d.mr->emission;
+    const Color col = d.mr->drawnColor();
+    const Color em = d.mr->drawnEmission();
     in.color[0] = col.r; in.color[1] = col.g; in.color[2] = col.b; in.color[3] = col.a;
     // Linear glow, so pixels need no conversion.
     in.emission[0] = std::pow(em.r, 2.2f); in.emission[1] = std::pow(em.g, 2.2f); in.emission[2] = std::pow(em.b, 2.2f);

@@ -14,7 +14,7 @@ layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;   // rgb glow, a: receives shadows
-layout(location = 9) in float iLightList;   // count, then up to four light indices, 3 bits each
+layout(location = 9) in float iLightList;   // count, then up to six light indices, 3 bits each
 layout(location = 10) in vec3 iNormal0;   // normal matrix columns, worked out once per object
 layout(location = 11) in vec3 iNormal1;
 layout(location = 12) in vec3 iNormal2;
@@ -68,6 +68,7 @@ uniform sampler2DShadow uShadowMap;
 uniform float uBump;
 uniform float uSpecular;
 uniform int uUnlit;
+uniform int uSeeThrough;   // the blended pass: glass and the like
 uniform vec3 uCamPos;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;   // linear
@@ -77,6 +78,8 @@ uniform vec4 uLightPos[8];
 uniform vec4 uLightColor[8];
 uniform vec4 uLightDir[8];
 uniform vec4 uLightParam[8];
+uniform vec4 uLightLo[8];   // the box the light reaches: walls and floors stop it
+uniform vec4 uLightHi[8];
 uniform vec2 uShadowTexel;
 uniform int uShadowLight;   // index of the shadowed light, -1 for none
 
@@ -128,7 +131,7 @@ void main() {
     // Only the object's own lights: a loop ends for the whole object, where a skipped light
     // would still be paid for.
     int lightCount = vLightList & 7;
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 6; ++k) {
       if (k >= lightCount) break;
       int i = (vLightList >> (3 + 3 * k)) & 7;
       vec3 l;
@@ -137,6 +140,7 @@ void main() {
       if (type == 1) {
         l = -uLightDir[i].xyz;
       } else {
+        if (any(lessThan(vWorld, uLightLo[i].xyz)) || any(greaterThan(vWorld, uLightHi[i].xyz))) continue;
         vec3 d = uLightPos[i].xyz - vWorld;
         float dist = length(d);
         l = d / max(dist, 1e-4);
@@ -154,11 +158,18 @@ void main() {
     }
   }
   c += vEmission.rgb;
+  float alpha = vColor.a;
+  if (uSeeThrough == 1) {
+    // Glass reflects more, and shows less of what is behind it, the flatter it is seen.
+    float f = pow(1.0 - abs(dot(n, v)), 4.0) * uSpecular;
+    c += f * vec3(0.05, 0.055, 0.07);
+    alpha = mix(alpha, 1.0, f * 0.6);
+  }
   float dist = length(uCamPos - vWorld);
   float fogAmount = 1.0 - exp(-(uFogDensity * dist) * (uFogDensity * dist));
   c = mix(c, uFogColor, fogAmount);
   c = aces(c * uExposure);
-  fragColor = vec4(pow(c, vec3(1.0 / 2.2)), vColor.a);
+  fragColor = vec4(pow(c, vec3(1.0 / 2.2)), alpha);
 }
 )";
 
@@ -189,16 +200,45 @@ void main() {
   gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
+// Grading at the 3D pass's own size (the picture is scaled up to the window after it): edge
+// smoothing, vignette, cold shadows, grain.
 const char* const kPostFs = R"(
 in vec2 vUV;
 out vec4 fragColor;
 uniform sampler2D uScene;
 uniform vec2 uResolution;
+uniform vec2 uTexel;        // one pixel of the 3D pass in texture units
+uniform int uAntialias;
 uniform float uVignette;
 uniform float uGrain;
 uniform float uFrame;
+
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+
+// Edge smoothing from the picture alone: where the brightness steps across a pixel, blend along
+// the edge instead of across it. The four corner taps fall between pixels, so each reads four.
+vec3 smoothEdges(vec3 m) {
+  vec3 nw = texture(uScene, vUV + vec2(-0.5, 0.5) * uTexel).rgb;
+  vec3 ne = texture(uScene, vUV + vec2(0.5, 0.5) * uTexel).rgb;
+  vec3 sw = texture(uScene, vUV + vec2(-0.5, -0.5) * uTexel).rgb;
+  vec3 se = texture(uScene, vUV + vec2(0.5, -0.5) * uTexel).rgb;
+  float lnw = luma(nw), lne = luma(ne), lsw = luma(sw), lse = luma(se), lm = luma(m);
+  float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
+  float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
+  if (hi - lo < max(0.04, hi * 0.15)) return m;   // no edge worth the taps
+  // Across the edge is the way brightness changes; along it, the way it does not.
+  vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
+  float reduce = max((lnw + lne + lsw + lse) * 0.03125, 1.0 / 128.0);
+  dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -6.0, 6.0) * uTexel;
+  vec3 a = 0.5 * (texture(uScene, vUV - dir * (1.0 / 6.0)).rgb + texture(uScene, vUV + dir * (1.0 / 6.0)).rgb);
+  vec3 b = 0.5 * a + 0.25 * (texture(uScene, vUV - dir * 0.5).rgb + texture(uScene, vUV + dir * 0.5).rgb);
+  float lb = luma(b);
+  return (lb < lo || lb > hi) ? a : b;   // the wide blend ran off the edge: keep the narrow one
+}
+
 void main() {
   vec3 c = texture(uScene, vUV).rgb;
+  if (uAntialias == 1) c = smoothEdges(c);
   vec2 d = vUV - 0.5;
   d.x *= uResolution.x / uResolution.y;
   c *= 1.0 - uVignette * smoothstep(0.25, 1.0, length(d) * 1.25);

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "platform/core/game_object.h"
+#include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
@@ -16,20 +17,36 @@ namespace {
 bool batchable(const MeshRenderer* mr) {
   const std::string& n = mr->mesh;
   return (n == "box" || n == "cube" || n == "plane" || n == "quad") && mr->material &&
-         mr->drawnMaterial() == mr->material && !mr->material->transparent();
+         mr->drawnMaterial() == mr->material && !mr->transparent();
 }
+// Which lamps reach a point, as one number: things lit by the same lamps (those of one room)
+// merge, so a batch keeps to a room and is lit by the room's own lamps.
+uint64_t lampsReaching(const Vec3& p, LiveList<Light>* lights) {
+  uint64_t key = 1469598103934665603ull;
+  if (!lights) return key;
+  for (const Light* l : lights->walk()) {
+    const Light::ReachState& rs = l->reachState;
+    if (l->type == LightType::Directional || rs.surfaces == ~0ull) continue;
+    if (glm::any(glm::lessThan(p, rs.lo)) || glm::any(glm::greaterThan(p, rs.hi))) continue;
+    key = (key ^ uint64_t(reinterpret_cast<uintptr_t>(l))) * 1099511628211ull;
+  }
+  return key;
+}
+
 }  // namespace
 
-void StaticBatches::update(MeshCache& meshes, LiveList<MeshRenderer>& renderers) {
+void StaticBatches::update(MeshCache& meshes, LiveList<MeshRenderer>& renderers, LiveList<Light>* lights) {
   bool rebuild = MeshRenderer::batchesDirty();
   for (const MeshRenderer* mr : renderers.walk()) {
     auto& bs = mr->batchState;
     const uint64_t v = mr->transform()->version();
     const Material* m = mr->drawnMaterial();
     if (v != bs.version || m != bs.material || mr->mesh != bs.mesh || mr->castShadows != bs.castShadows ||
-        mr->receiveShadows != bs.receiveShadows) {
+        mr->receiveShadows != bs.receiveShadows || mr->color != bs.color || mr->emission != bs.emission) {
       if (bs.group >= 0) rebuild = true;
       bs.version = v;
+      bs.color = mr->color;
+      bs.emission = mr->emission;
       bs.material = m;
       bs.mesh = mr->mesh;
       bs.castShadows = mr->castShadows;
@@ -42,7 +59,7 @@ void StaticBatches::update(MeshCache& meshes, LiveList<MeshRenderer>& renderers)
   }
   ++framesSinceBuild_;
   // Newly still objects join in bulk, not one rebuild each.
-  if (rebuild || (pendingStill_ > 0 && framesSinceBuild_ >= kStillFrames)) build(meshes, renderers);
+  if (rebuild || (pendingStill_ > 0 && framesSinceBuild_ >= kStillFrames)) build(meshes, renderers, lights);
 }
 
 void StaticBatches::release(LiveList<MeshRenderer>* renderers) {
@@ -52,13 +69,13 @@ void StaticBatches::release(LiveList<MeshRenderer>* renderers) {
     for (const MeshRenderer* mr : renderers->walk()) mr->batchState.group = -1;
 }
 
-void StaticBatches::build(MeshCache& meshes, LiveList<MeshRenderer>& renderers) {
+void StaticBatches::build(MeshCache& meshes, LiveList<MeshRenderer>& renderers, LiveList<Light>* lights) {
   release(&renderers);
   MeshRenderer::clearBatchesDirty();
   pendingStill_ = 0;
   framesSinceBuild_ = 0;
   ++generation_;
-  struct Member { const MeshRenderer* mr; int cell[3]; };
+  struct Member { const MeshRenderer* mr; int cell[3]; uint64_t lights; };
   const float cell = RenderSettings::get().batchCell;
   std::vector<Member> members;
   for (const MeshRenderer* mr : renderers.walk()) {
@@ -67,10 +84,16 @@ void StaticBatches::build(MeshCache& meshes, LiveList<MeshRenderer>& renderers) 
     const GpuMesh* mesh = meshes.get(mr->mesh);
     if (!mesh) continue;
     Vec3 c = Vec3(mr->transform()->localToWorldMatrix() * Vec4(mesh->center(), 1.0f));
-    members.push_back({mr, {int(std::floor(c.x / cell)), int(std::floor(c.y / cell)), int(std::floor(c.z / cell))}});
+    const auto& levels = RenderSettings::get().batchLevels;
+    const int level = int(std::upper_bound(levels.begin(), levels.end(), c.y) - levels.begin());
+    members.push_back({mr, {int(std::floor(c.x / cell)), levels.empty() ? int(std::floor(c.y / cell)) : level,
+                            int(std::floor(c.z / cell))}, lampsReaching(c, lights)});
   }
   auto key = [](const Member& m) {
-    return std::make_tuple(m.mr->material, m.mr->castShadows, m.mr->receiveShadows, m.cell[0], m.cell[1], m.cell[2]);
+    const Color& t = m.mr->color;
+    const Color& g = m.mr->emission;
+    return std::make_tuple(m.mr->material, t.r, t.g, t.b, g.r, g.g, g.b, m.mr->castShadows, m.mr->receiveShadows, m.cell[0],
+                           m.cell[1], m.cell[2], m.lights);
   };
   std::sort(members.begin(), members.end(), [&](const Member& a, const Member& b) { return key(a) < key(b); });
   MeshData shape, merged;

@@ -8,6 +8,7 @@
 
 namespace bz {
 
+class Light;
 class MeshRenderer;
 
 // Renderers that have not moved for a while are drawn as a few merged meshes per material,
@@ -25,8 +26,9 @@ class StaticBatches {
     float radius;
   };
 
-  // Once a frame before the draw lists: notices changes, builds the batches when due.
-  void update(MeshCache& meshes, LiveList<MeshRenderer>& renderers);
+  // Once a frame before the draw lists: notices changes, builds the batches when due. Things lit
+  // by different lamps (by the boxes the lamps reach) are kept apart.
+  void update(MeshCache& meshes, LiveList<MeshRenderer>& renderers, LiveList<Light>* lights = nullptr);
   // Frees the merged meshes; every renderer is drawn on its own again.
   void release(LiveList<MeshRenderer>* renderers);
 
@@ -35,7 +37,7 @@ class StaticBatches {
   uint64_t generation() const { return generation_; }
 
  private:
-  void build(MeshCache& meshes, LiveList<MeshRenderer>& renderers);
+  void build(MeshCache& meshes, LiveList<MeshRenderer>& renderers, LiveList<Light>* lights);
 
   std::vector<Group> groups_;
   uint64_t generation_ = 0;

@@ -71,16 +71,18 @@ float grime(float u, float v, float s) {
   return smooth(0.45f, 0.85f, n);
 }
 
+// Wood along v: soft growth rings that wander a little, and fine fibres streaked along the
+// grain. The rings are a smooth wave, not a saw tooth, so boards do not turn into stripes.
 void woodGrain(float u, float v, float s, float plankVar, Rgb& c, float& h) {
-  // Grain runs along v; rings warp with low-frequency noise.
-  float warp = fbm(u, v, 2, 3, s) * 3.0f;
-  float rings = fract((u * 24.0f + warp + plankVar * 5.0f));
-  float fine = fbm(u * 1.0f, v, 16, 3, s + 3.0f) * 0.5f + 0.5f;
-  Rgb light{0.42f, 0.27f, 0.15f}, dark{0.20f, 0.11f, 0.06f};
-  float t = smooth(0.0f, 0.55f, rings) * (1 - smooth(0.6f, 1.0f, rings));
-  c = mix(dark, light, t * 0.7f + fine * 0.3f);
-  c = mul(c, 0.85f + plankVar * 0.25f);
-  h = 0.55f + 0.25f * t;
+  constexpr float kTau = 6.2831853f;
+  const float warp = fbm(u, v, 2, 3, s) * 0.9f + fbm(u, v, 4, 2, s + 1.7f) * 0.25f;
+  const float wave = 0.5f + 0.5f * std::sin((u * 6.0f + warp + plankVar * 2.0f) * kTau);
+  const float late = smooth(0.45f, 1.0f, wave);   // the darker late wood of each ring
+  const float fibre = fbm2(u, v, 64, 4, 3, s + 3.0f) * 0.5f + 0.5f;
+  const Rgb light{0.42f, 0.27f, 0.15f}, dark{0.25f, 0.145f, 0.07f};
+  c = mix(light, dark, late * 0.5f + fibre * 0.3f);
+  c = mul(c, 0.88f + plankVar * 0.2f);
+  h = 0.6f - 0.12f * late + 0.12f * fibre;
 }
 
 void genWood(ImageData& img, int size, float s) {
@@ -183,16 +185,34 @@ void genBrick(ImageData& img, int size, float s) {
   });
 }
 
-void genMetal(ImageData& img, int size, float s, bool rusty) {
+void genMetal(ImageData& img, int size, float s) {
   fill(img, size, [&](float u, float v, Rgb& c, float& h) {
     float brushed = fbm2(u, v, 32, 2, 2, s) * 0.5f + 0.5f;
     c = mix(Rgb{0.25f, 0.26f, 0.27f}, Rgb{0.42f, 0.43f, 0.44f}, brushed);
     float r = fbm(u, v, 4, 6, s + 5.0f) * 0.5f + 0.5f;
-    float rust = rusty ? smooth(0.35f, 0.6f, r) : smooth(0.7f, 0.85f, r) * 0.5f;
+    float rust = smooth(0.7f, 0.85f, r) * 0.5f;
     float pit = fbm(u, v, 32, 2, s + 8.0f) * 0.5f + 0.5f;
     Rgb rc = mix(Rgb{0.30f, 0.12f, 0.04f}, Rgb{0.55f, 0.27f, 0.09f}, pit);
     c = mix(c, rc, rust);
     h = 0.5f + 0.3f * rust * pit;
+  });
+}
+
+// Iron gone to rust all over: deep brown to orange in fine blotches, runs streaking down, scaly
+// flakes a shade darker and a few spots of dark bare metal; no grey plate showing through.
+void genRust(ImageData& img, int size, float s) {
+  fill(img, size, [&](float u, float v, Rgb& c, float& h) {
+    const float n = fbm(u, v, 8, 5, s) * 0.5f + 0.5f;
+    const float runs = fbm2(u, v, 32, 2, 3, s + 4.0f) * 0.5f + 0.5f;   // long along v
+    const float flake = smooth(0.56f, 0.64f, fbm(u, v, 16, 3, s + 11.0f) * 0.5f + 0.5f);
+    const float bare = smooth(0.74f, 0.82f, fbm(u, v, 8, 4, s + 15.0f) * 0.5f + 0.5f);
+    const float grit = fbm(u, v, 64, 1, s + 8.0f) * 0.5f + 0.5f;
+    const Rgb deep{0.21f, 0.09f, 0.04f}, mid{0.40f, 0.17f, 0.07f}, bright{0.58f, 0.29f, 0.10f};
+    c = mix(deep, mid, smooth(0.25f, 0.75f, n));
+    c = mix(c, bright, smooth(0.55f, 0.9f, n * 0.5f + runs * 0.5f) * 0.65f);
+    c = mul(c, (1.0f - 0.3f * flake) * (0.9f + 0.2f * grit));
+    c = mix(c, Rgb{0.15f, 0.13f, 0.12f}, bare * 0.75f);
+    h = 0.45f + 0.3f * n - 0.25f * flake + 0.1f * grit;
   });
 }
 
@@ -206,14 +226,21 @@ void genConcrete(ImageData& img, int size, float s) {
   });
 }
 
+// Woven cloth: a weave of 32 threads across (eight texels a thread, so it does not shimmer),
+// fuzz and a soft mottle of wear.
 void genFabric(ImageData& img, int size, float s) {
+  constexpr float kTau = 6.2831853f;
   Rgb base = mix(Rgb{0.30f, 0.06f, 0.07f}, Rgb{0.20f, 0.18f, 0.25f}, hash(int(s), 3, 9));
   fill(img, size, [&](float u, float v, Rgb& c, float& h) {
-    float wu = std::sin(u * 128.0f * kPi), wv = std::sin(v * 128.0f * kPi);
-    float weave = 0.5f + 0.25f * (wu * wv);
-    c = mul(base, 0.75f + 0.4f * weave);
-    c = mul(c, 1.0f - 0.35f * grime(u, v, s));
-    h = weave;
+    const float wu = std::sin(u * 32.0f * kTau), wv = std::sin(v * 32.0f * kTau);
+    // Over-under: the warp thread shows where the weft dips, and the other way round.
+    const float weave = 0.5f + 0.3f * wu * wv;
+    const float fuzz = fbm(u, v, 64, 2, s + 5.0f) * 0.5f + 0.5f;
+    const float wear = fbm(u, v, 4, 4, s + 9.0f) * 0.5f + 0.5f;
+    c = mul(base, 0.8f + 0.25f * weave + 0.15f * (fuzz - 0.5f));
+    c = mul(c, 0.85f + 0.3f * wear);
+    c = mul(c, 1.0f - 0.3f * grime(u, v, s));
+    h = 0.35f + 0.4f * weave + 0.1f * fuzz;
   });
 }
 
@@ -299,8 +326,8 @@ bool generateTexture(std::string_view spec, ImageData& out, int size) {
   else if (name == "tiles") genTiles(out, size, s, false);
   else if (name == "tiles_checker") genTiles(out, size, s, true);
   else if (name == "brick") genBrick(out, size, s);
-  else if (name == "rust") genMetal(out, size, s, true);
-  else if (name == "metal") genMetal(out, size, s, false);
+  else if (name == "rust") genRust(out, size, s);
+  else if (name == "metal") genMetal(out, size, s);
   else if (name == "concrete") genConcrete(out, size, s);
   else if (name == "fabric") genFabric(out, size, s);
   else if (name == "dirt") genDirt(out, size, s, false);

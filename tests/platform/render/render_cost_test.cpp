@@ -103,7 +103,7 @@ TEST_F(RenderTest, ObjectKeepsTheLightsThatShadeItMost) {
   addBox({0, 0, 3}, Color::white());
   // Around the camera: the frame ranks these first, yet each gives the box little.
   for (int i = 0; i < Renderer::kMaxObjectLights; ++i)
-    addLamp({-0.3f + 0.6f * float(i & 1), -0.2f + 0.4f * float(i >> 1), 0.2f}, 0.3f);
+    addLamp({-0.3f + 0.6f * float(i & 1), -0.2f + 0.4f * float(i >> 1), 0.2f}, 1.2f / float(Renderer::kMaxObjectLights));
   frame();
   const int cameraLamps = luma(pixel(kW / 2, kH / 2));
   addLamp({0, 0, 1.7f}, 0.3f);   // close to the box, ranked last for the frame
@@ -205,4 +205,38 @@ TEST_F(RenderTest, StillObjectsAreMergedAndLeaveTheBatchWhenTheyChange) {
   frame();
   EXPECT_EQ(left->batchState.group, -1);
   EXPECT_EQ(right->batchState.group, -1);
+}
+
+// A renderer's own colour tints its material and its own glow adds to the material's, also when
+// merged into a static batch; pieces of one material with different tints keep their tints.
+TEST_F(RenderTest, RendererColourTintsItsMaterialAndGlowAdds) {
+  gl();
+  RenderSettings::get().fog = false;
+  RenderSettings::get().grain = 0;
+  RenderSettings::get().vignette = 0;
+  RenderSettings::get().ambientLight = Color(0.6f, 0.6f, 0.6f);
+  addCamera();
+  Material* mat = Assets::find<Material>("skin_pale");
+  ASSERT_NE(mat, nullptr);
+  struct Case { float x; Color tint, glow; };
+  const Case cases[] = {{-1.6f, Color::white(), Color::black()}, {0.0f, Color(0.2f, 0.3f, 1.0f), Color::black()},
+                        {1.6f, Color::white(), Color(0.8f, 0.0f, 0.0f)}};
+  for (const Case& c : cases) {
+    GameObject* o = addBox({c.x, 0, 5}, Color::white());
+    auto* mr = o->getComponent<MeshRenderer>();
+    mr->material = mat;
+    mr->color = c.tint;
+    mr->emission = c.glow;
+  }
+  auto at = [&](float x) { return pixel(int(float(kW) * (0.5f + x * 0.104f)), kH / 2); };
+  for (int pass = 0; pass < 2; ++pass) {   // drawn alone, then merged
+    SCOPED_TRACE(pass ? "merged" : "alone");
+    for (int i = 0; i < (pass ? Renderer::kStillFrames * 2 : 1); ++i) frame();
+    const auto plain = at(-1.6f), tinted = at(0.0f), glowing = at(1.6f);
+    EXPECT_GT(plain[0], tinted[0] + 40) << "the tint takes the red out";
+    EXPECT_GT(tinted[2], tinted[0] + 40);
+    EXPECT_GT(glowing[0], plain[0] + 10) << "the glow adds";
+    EXPECT_NEAR(glowing[2], plain[2], 4);
+  }
+  EXPECT_EQ(renderer_->staticBatchCount(), 0) << "different tints never share a batch";
 }
