@@ -22,18 +22,14 @@ import json
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from house.objects import obj, r  # noqa: E402
+
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 
 # Layers: the player's sight target sits on its own layer so that her sight finds nothing else.
 SIGHT_LAYER = 8
 IGNORE_RAYCAST = 2
-
-
-def r(v):
-    if isinstance(v, (list, tuple)):
-        return [r(x) for x in v]
-    f = round(float(v), 4)
-    return int(f) if f == int(f) else f
 
 
 def write(rel, data):
@@ -42,27 +38,6 @@ def write(rel, data):
     with open(path, "w") as f:
         json.dump(data, f, indent=1)
         f.write("\n")
-
-
-def obj(name, pos=None, rot=None, scale=None, tag=None, layer=None, active=None, comps=None, children=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if layer is not None:
-        o["layer"] = layer
-    if active is not None:
-        o["active"] = active
-    if pos is not None:
-        o["position"] = r(pos)
-    if rot is not None and any(abs(x) > 1e-9 for x in rot):
-        o["rotation"] = r(rot)
-    if scale is not None:
-        o["scale"] = r(scale)
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
 
 
 def part(name, pos, size, material, mesh="box", rot=None, shadows=True):
