@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 #include "platform/app/app.h"
 #include "platform/audio/synth.h"
@@ -95,29 +97,21 @@ std::string fileFor(const std::string& dir, int index) {
   return (std::filesystem::path(dir) / ("clip-" + std::string(c.name) + "-" + hex + ".pcm")).string();
 }
 
-bool readAll(int fd, void* out, size_t n) {
-  auto* p = static_cast<char*>(out);
+// The whole of `n` bytes through read or write, however many calls it takes.
+template <class Buf, class Io>
+bool whole(int fd, Buf* data, size_t n, Io io) {
+  auto* p = reinterpret_cast<std::conditional_t<std::is_const_v<Buf>, const char, char>*>(data);
   while (n > 0) {
-    const ssize_t got = ::read(fd, p, n);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    p += got;
-    n -= size_t(got);
+    const ssize_t done = io(fd, p, n);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    p += done;
+    n -= size_t(done);
   }
   return true;
 }
-
-bool writeAll(int fd, const void* data, size_t n) {
-  const auto* p = static_cast<const char*>(data);
-  while (n > 0) {
-    const ssize_t put = ::write(fd, p, n);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    p += put;
-    n -= size_t(put);
-  }
-  return true;
-}
+bool readAll(int fd, void* out, size_t n) { return whole(fd, out, n, ::read); }
+bool writeAll(int fd, const void* data, size_t n) { return whole(fd, data, n, ::write); }
 
 enum class Read { Missing, Good, Bad };
 
