@@ -155,6 +155,11 @@ BZ_COMPONENT(AudioSource) {
   t.op("unPause", &AudioSource::unPause);
 }
 
+void AudioListener::OnEnable() {
+  if (auto* audio = World::get().system<AudioSystem>()) audio->listeners().add(this, live_);
+}
+void AudioListener::OnDisable() { live_.leave(); }
+
 BZ_COMPONENT(AudioListener) {}
 
 }  // namespace bz

@@ -101,6 +101,11 @@ class AudioSource : public Component {
 };
 
 // Marks where the ears are. Without one the listener follows the rendered camera.
-class AudioListener : public Component {};
+class AudioListener : public Component {
+ public:
+  void OnEnable() override;
+  void OnDisable() override;
+  LiveLink live_;   // in the audio system's list while shown
+};
 
 }  // namespace bz

@@ -337,16 +337,37 @@ void AudioSystem::shutdown() {
   ClipStore::shutdown();
 }
 
+// The rendered camera's view, else the first listener shown.
+const Transform* AudioSystem::findEars() {
+  if (const Transform* eye = View::eye()) return eye;
+  for (AudioListener* l : listeners_.walk()) return l->transform();
+  return nullptr;
+}
+
 void AudioSystem::afterLateUpdate(float) {
   const bool device = AudioDevice::isOpen();
+  const float dt = Time::unscaledDeltaTime();
   if (!device && !Captions::enabled()) return;
-  const Transform* ears = View::eye();
-  if (!ears)
-    if (auto* l = World::get().findObjectOfType<AudioListener>()) ears = l->transform();
-  Captions::update(Time::unscaledDeltaTime(), ears);
+  earsAge_ += dt;
+  const Transform* ears = nullptr;
+  if (device) {
+    ears = findEars();
+  } else if (Captions::needsEars(dt)) {
+    // Without a device only captions listen. Finding the camera walks the scene when nothing is
+    // rendered, so which camera it is, is looked at again once a second (where it is, every time).
+    if (!captionEars_ || earsAge_ >= 1.0f || !captionEars_->gameObject()->activeInHierarchy()) {
+      captionEars_ = findEars();
+      earsAge_ = 0;
+    }
+    ears = captionEars_;
+  }
+  Captions::update(dt, ears);
   if (!device) return;
   AudioDevice::sync(sources_, ears ? ears->position() : Vec3(0), ears ? ears->forward() : kForward, ears ? ears->up() : kUp);
 }
+
+void AudioSystem::sceneLoaded(Scene&) { captionEars_ = nullptr; }
+void AudioSystem::objectsFreed() { captionEars_ = nullptr; }
 
 BZ_SYSTEM(AudioSystem);
 

@@ -11,6 +11,7 @@
 namespace bz {
 
 class AudioClip;
+class AudioListener;
 class AudioSource;
 
 class AudioDevice {
@@ -41,11 +42,19 @@ class AudioSystem : public EngineSystem {
   void start(World& w) override;
   void shutdown() override;
   void afterLateUpdate(float dt) override;
+  void sceneLoaded(Scene&) override;
+  void objectsFreed() override;
   // Every AudioSource, from construction to destruction.
   LiveList<AudioSource>& sources() { return sources_; }
+  // The shown AudioListeners, in the order they were shown.
+  LiveList<AudioListener>& listeners() { return listeners_; }
 
  private:
+  const Transform* findEars();
   LiveList<AudioSource> sources_;
+  LiveList<AudioListener> listeners_;
+  const Transform* captionEars_ = nullptr;   // where captions listen from without a device
+  float earsAge_ = 0.0f;
 };
 
 }  // namespace bz

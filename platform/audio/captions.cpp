@@ -161,6 +161,11 @@ void Captions::clear() {
   ++g.serial;
 }
 
+bool Captions::needsEars(float dt) {
+  const State& g = st();
+  return g.on && (g.pendingCount > 0 || (g.loopCount > 0 && g.sinceLoopCheck + dt >= kLoopCheck));
+}
+
 void Captions::update(float dt, const Transform* ears) {
   State& g = st();
   if (!g.on) return;

@@ -45,7 +45,9 @@ class Captions {
   static void heard(AudioSource* source, const AudioClip* clip, float volumeScale);
   // ... a source is going away ...
   static void forget(const AudioSource* source);
-  // ... and once a frame, with the ears (null: no one is listening from anywhere).
+  // ... and once a frame, with the ears (null: no one is listening from anywhere). Finding the
+  // ears costs a walk over the cameras, so they are asked for only on frames that need them.
+  static bool needsEars(float dt);
   static void update(float dt, const Transform* ears);
   static void clear();
 
