@@ -50,6 +50,7 @@ Component* GameObject::attach(std::unique_ptr<Component> c, const TypeInfo* info
   c->type_ = info;
   Component* raw = c.get();
   components_.push_back(std::move(c));
+  World::get().structureChanged();
   if (inWorld_) {
     World& w = World::get();
     w.registerComponent(raw);

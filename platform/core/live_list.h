@@ -47,6 +47,8 @@ class LiveListBase {
 
   size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
+  // Counts joins and leaves, so a cache built from the members knows when to rebuild.
+  uint64_t changes() const { return changes_; }
   // Entries, holes included: the bound of index() in a slot table.
   size_t capacity() const { return entries_.size(); }
   // Every member leaves.
@@ -55,6 +57,7 @@ class LiveListBase {
     entries_.clear();
     freeSlots_.clear();
     count_ = holes_ = 0;
+    ++changes_;
   }
 
  protected:
@@ -80,12 +83,14 @@ class LiveListBase {
     link.list_ = this;
     link.index_ = at;
     ++count_;
+    ++changes_;
     return true;
   }
 
   void drop(uint32_t at) {
     entries_[at] = {nullptr, nullptr};
     --count_;
+    ++changes_;
     if (order_ == Order::Slots) {
       freeSlots_.push_back(at);
       ++holes_;
@@ -122,6 +127,7 @@ class LiveListBase {
   std::vector<Entry> entries_;
   std::vector<uint32_t> freeSlots_;
   size_t count_ = 0, holes_ = 0;
+  uint64_t changes_ = 0;
   int walking_ = 0;
   Order order_;
 

@@ -114,6 +114,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  World::get().structureChanged();
   if (owner_ && owner_->inWorld_) {
     World& w = World::get();
     if (wasRoot && parent_) w.removeRoot(owner_);
@@ -175,6 +176,7 @@ void Transform::setSiblingIndex(int index) {
   s.erase(std::remove(s.begin(), s.end(), this), s.end());
   index = std::clamp(index, 0, int(s.size()));
   s.insert(s.begin() + index, this);
+  World::get().structureChanged();
 }
 
 uint64_t Transform::version() const {

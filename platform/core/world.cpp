@@ -82,10 +82,12 @@ GameObject* World::createObject(std::string name, Transform* parent) {
 }
 
 void World::addRoot(GameObject* obj) {
+  structureChanged();
   if (std::find(roots_.begin(), roots_.end(), obj) == roots_.end()) roots_.push_back(obj);
 }
 
 void World::removeRoot(GameObject* obj) {
+  structureChanged();
   auto it = std::find(roots_.begin(), roots_.end(), obj);
   if (it == roots_.end()) return;
   if (size_t(it - roots_.begin()) < gSurvivorRoots) --gSurvivorRoots;
@@ -97,6 +99,7 @@ void World::activateNew(GameObject* root) { activateNew(std::vector<GameObject*>
 void World::activateNew(const std::vector<GameObject*>& newRoots) {
   // Register every tree first, so that Awake sees the whole batch, then send Awake/OnEnable
   // in scene order.
+  structureChanged();
   std::function<void(GameObject*)> walk = [&](GameObject* o) {
     o->inWorld_ = true;
     if (!o->scene_) o->scene_ = currentScene_;
@@ -192,6 +195,7 @@ void World::destroyComponentNow(Component* c) {
   Scheduler::get().cancelInvoke(c, nullptr);
   if (c->awoken_) c->OnDestroy();
   c->destroyed_ = true;
+  structureChanged();
   if (c->slot_ < components_.size() && components_[c->slot_] == c) {
     components_[c->slot_] = nullptr;
     holes_ = true;
@@ -206,6 +210,7 @@ void World::destroyComponentNow(Component* c) {
 
 void World::destroyNow(GameObject* obj) {
   if (obj->destroyed_) return;
+  structureChanged();
   // Hide first (OnDisable through the tree), then OnDestroy, children before parents.
   obj->destroyed_ = true;
   if (obj->inWorld_) {
@@ -270,6 +275,7 @@ void World::clearAll() {
   pendingDestroy_.clear();
   Scheduler::get().clearAll();
   fixedAccumulator_ = 0;
+  structureChanged();
 }
 
 // ---- searches ------------------------------------------------------------------------------------

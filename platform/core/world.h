@@ -131,6 +131,13 @@ class World {
 
   uint64_t nextOrder() { return ++orderCounter_; }
 
+  // Bumped whenever the tree of objects or an object's list of components changes (objects
+  // created, destroyed, reparented or reordered; components added or destroyed), so a cache
+  // built from the hierarchy (the UI's layout trees) knows when to rebuild. Showing and hiding
+  // do not count: caches read the active flags live.
+  uint64_t structureVersion() const { return structureVersion_; }
+  void structureChanged() { ++structureVersion_; }
+
  private:
   friend class GameObject;
   friend class Transform;
@@ -157,6 +164,7 @@ class World {
   std::vector<std::pair<FrameEndStage, std::function<void()>>> frameEndHooks_;
   Scene* currentScene_ = nullptr;
   uint64_t orderCounter_ = 0;
+  uint64_t structureVersion_ = 0;
   bool holes_ = false;
   float fixedAccumulator_ = 0;
 };

@@ -75,68 +75,93 @@ Vec4 childRect(const RectTransform& rt, const Vec4& parent, float scale) {
 
 BZ_SYSTEM(UiSystem);
 
-void UiSystem::collect(GameObject* obj, Vec4 parentRect, float scale, float alpha, bool blocks, bool visible) {
-  Vec4 rect = parentRect;
-  auto* modal = obj->getComponent<ModalPanel>();
-  if (auto* rt = obj->getComponent<RectTransform>()) {
-    rect = childRect(*rt, parentRect, scale);
-    if (modal) {
-      // A dialogue larger than the safe part of the screen is drawn smaller, and kept on it.
-      const Vec4 safe = safeRect();
-      if (rect.z > safe.z || rect.w > safe.w) {
-        const float k = std::min(safe.z / std::max(rect.z, 1.0f), safe.w / std::max(rect.w, 1.0f));
-        scale *= k;
-        rect = childRect(*rt, parentRect, scale);
-      }
-      rect.x = std::clamp(rect.x, safe.x, std::max(safe.x, safe.x + safe.z - rect.z));
-      rect.y = std::clamp(rect.y, safe.y, std::max(safe.y, safe.y + safe.w - rect.w));
-    }
-    rt->rect_ = rect;
+void UiSystem::rebuildTrees() {
+  treesBuiltAt_ = World::get().structureVersion();
+  treesCanvasChanges_ = canvases_.changes();
+  nodes_.clear();
+  graphics_.clear();
+  trees_.clear();
+  // Canvases that are not inside another canvas are the roots of UI trees.
+  for (Canvas* c : canvases_.walk()) {
+    bool nested = false;
+    for (Transform* t = c->transform()->parent(); t && !nested; t = t->parent()) nested = t->gameObject()->getComponent<Canvas>();
+    if (nested) continue;
+    const uint32_t first = uint32_t(nodes_.size());
+    addNode(c->gameObject(), -1);
+    trees_.push_back({c, first, uint32_t(nodes_.size())});
   }
-  if (auto* g = obj->getComponent<CanvasGroup>()) {
-    alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
-    blocks = g->ignoreParentGroups ? g->blocksRaycasts : blocks && g->blocksRaycasts;
-  }
-  const bool shown = visible && obj->activeInHierarchy();
-  if (shown) {
-    if (modal && modal == drawnModal_ && modal->dim)
-      draw_.push_back({nullptr, {0, 0, float(App::screenWidth()), float(App::screenHeight())}, std::clamp(modal->dimAlpha, 0.0f, 1.0f), scale});
-    for (auto& c : obj->components())
-      if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && gr->enabled())
-        draw_.push_back({gr, rect, alpha, scale});
-  }
-  // Hidden subtrees are laid out too (the dump and tests read their rects) but not drawn.
-  for (Transform* ch : obj->transform().children()) collect(ch->gameObject(), rect, scale, alpha, blocks, shown);
-  (void)blocks;
+  laid_.resize(nodes_.size());
+}
+
+void UiSystem::addNode(GameObject* obj, int32_t parent) {
+  Node n{obj, obj->getComponent<RectTransform>(), obj->getComponent<CanvasGroup>(), obj->getComponent<ModalPanel>(),
+         parent, uint32_t(graphics_.size()), 0};
+  for (auto& c : obj->components())
+    if (auto* g = dynamic_cast<Graphic*>(c.get())) graphics_.push_back(g);
+  n.graphicsEnd = uint32_t(graphics_.size());
+  const auto self = int32_t(nodes_.size());
+  nodes_.push_back(n);
+  for (Transform* ch : obj->transform().children()) addNode(ch->gameObject(), self);
 }
 
 void UiSystem::layout() {
   draw_.clear();
   laidOutFrame_ = Time::frameCount();
-  // Canvases that are not inside another canvas are the roots of UI trees.
-  std::vector<Canvas*>& canvases = canvasScratch_;
-  canvases.clear();
-  for (Canvas* c : canvases_.walk()) {
-    bool nested = false;
-    for (Transform* t = c->transform()->parent(); t && !nested; t = t->parent()) nested = t->gameObject()->getComponent<Canvas>();
-    if (!nested) canvases.push_back(c);
+  if (treesBuiltAt_ != World::get().structureVersion() || treesCanvasChanges_ != canvases_.changes()) rebuildTrees();
+  // Back to front by sorting order, ties in the order the canvases woke (a stable insertion
+  // sort: a handful of canvases, and no buffer to allocate).
+  order_.clear();
+  for (uint32_t i = 0; i < trees_.size(); ++i) {
+    order_.push_back(i);
+    for (size_t k = order_.size() - 1; k > 0 && trees_[order_[k - 1]].canvas->sortingOrder > trees_[i].canvas->sortingOrder; --k)
+      std::swap(order_[k - 1], order_[k]);
   }
-  std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   // Controls are laid out inside the safe area; only the veils cover the whole screen.
   const Vec4 screen = safeRect();
+  const Vec4 safe = screen;
+  const Vec4 whole{0, 0, float(App::screenWidth()), float(App::screenHeight())};
   drawnModal_ = topModal();
-  for (Canvas* c : canvases) {
-    GameObject* o = c->gameObject();
-    if (auto* rt = o->getComponent<RectTransform>()) rt->rect_ = screen;
-    const float scale = c->scaleFactor();
-    const bool shown = o->activeInHierarchy() && c->enabled();
-    float alpha = 1.0f;
-    bool blocks = true;
-    if (auto* g = o->getComponent<CanvasGroup>()) { alpha = g->alpha; blocks = g->blocksRaycasts; }
-    if (shown)
-      for (auto& comp : o->components())
-        if (auto* gr = dynamic_cast<Graphic*>(comp.get()); gr && gr->enabled()) draw_.push_back({gr, screen, alpha, scale});
-    for (Transform* ch : o->transform().children()) collect(ch->gameObject(), screen, scale, alpha, blocks, shown);
+  for (uint32_t t : order_) {
+    const Tree& tree = trees_[t];
+    Canvas* c = tree.canvas;
+    const Node& root = nodes_[tree.first];
+    if (root.rt) root.rt->rect_ = screen;
+    Laid& top = laid_[tree.first];
+    top = {screen, c->scaleFactor(), root.group ? root.group->alpha : 1.0f, root.obj->activeInHierarchy() && c->enabled()};
+    if (top.shown)
+      for (uint32_t g = root.graphics; g < root.graphicsEnd; ++g)
+        if (graphics_[g]->enabled()) draw_.push_back({graphics_[g], screen, top.alpha, top.scale});
+    // The nodes below, parents before children: each starts from its parent's rect, scale,
+    // alpha and visibility. Hidden subtrees are laid out too (the dump and tests read their
+    // rects) but not drawn.
+    for (uint32_t i = tree.first + 1; i < tree.end; ++i) {
+      const Node& n = nodes_[i];
+      Laid here = laid_[size_t(n.parent)];
+      if (RectTransform* rt = n.rt) {
+        const Vec4 parentRect = here.rect;
+        here.rect = childRect(*rt, parentRect, here.scale);
+        if (n.modal) {
+          // A dialogue larger than the safe part of the screen is drawn smaller, and kept on it.
+          Vec4& rect = here.rect;
+          if (rect.z > safe.z || rect.w > safe.w) {
+            const float k = std::min(safe.z / std::max(rect.z, 1.0f), safe.w / std::max(rect.w, 1.0f));
+            here.scale *= k;
+            rect = childRect(*rt, parentRect, here.scale);
+          }
+          rect.x = std::clamp(rect.x, safe.x, std::max(safe.x, safe.x + safe.z - rect.z));
+          rect.y = std::clamp(rect.y, safe.y, std::max(safe.y, safe.y + safe.w - rect.w));
+        }
+        rt->rect_ = here.rect;
+      }
+      if (const CanvasGroup* g = n.group) here.alpha = g->ignoreParentGroups ? g->alpha : here.alpha * g->alpha;
+      here.shown = here.shown && n.obj->activeInHierarchy();
+      laid_[i] = here;
+      if (!here.shown) continue;
+      if (n.modal && n.modal == drawnModal_ && n.modal->dim)
+        draw_.push_back({nullptr, whole, std::clamp(n.modal->dimAlpha, 0.0f, 1.0f), here.scale});
+      for (uint32_t g = n.graphics; g < n.graphicsEnd; ++g)
+        if (graphics_[g]->enabled()) draw_.push_back({graphics_[g], here.rect, here.alpha, here.scale});
+    }
   }
   if (fade_ > 0.0f) draw_.push_back({nullptr, {0, 0, float(App::screenWidth()), float(App::screenHeight())}, fade_, 1.0f});
   coverIndex_ = -1;
@@ -317,6 +342,7 @@ void UiSystem::objectsFreed() {
   drawnModal_ = nullptr;
   draw_.clear();
   laidOutFrame_ = -1;
+  treesBuiltAt_ = ~uint64_t(0);   // the trees hold pointers to what is about to go
 }
 
 void UiSystem::beginFrame() {

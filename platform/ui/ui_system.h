@@ -12,6 +12,7 @@ namespace bz {
 
 class Button;
 class Canvas;
+class CanvasGroup;
 class FocusScope;
 class Graphic;
 class ModalPanel;
@@ -75,12 +76,31 @@ class UiSystem : public EngineSystem {
 
  private:
   struct Pointer { int id; bool down; GameObject* pressTarget; GameObject* dragTarget; Vec2 pressPos; Vec2 lastPos; };
-  void collect(GameObject* obj, Vec4 parentRect, float scale, float alpha, bool blocks, bool visible);
+  // The UI trees flattened, parents before children, with each object's rect, group, dialogue
+  // and graphics found once; rebuilt when objects, components or canvases come and go, so the
+  // layout of a frame walks plain arrays. Values (rects, alphas, flags) are read live.
+  struct Node {
+    GameObject* obj;
+    RectTransform* rt;
+    CanvasGroup* group;
+    ModalPanel* modal;
+    int32_t parent;                  // index in nodes_, -1 for a root canvas
+    uint32_t graphics, graphicsEnd;  // range in graphics_
+  };
+  struct Tree { Canvas* canvas; uint32_t first, end; };   // a root canvas and its nodes
+  struct Laid { Vec4 rect; float scale; float alpha; bool shown; };
+  void rebuildTrees();
+  void addNode(GameObject* obj, int32_t parent);
+  std::vector<Node> nodes_;
+  std::vector<Graphic*> graphics_;
+  std::vector<Tree> trees_;
+  std::vector<uint32_t> order_;
+  std::vector<Laid> laid_;
+  uint64_t treesBuiltAt_ = ~uint64_t(0), treesCanvasChanges_ = ~uint64_t(0);
   std::vector<DrawItem> draw_;
   std::vector<Pointer> pointers_;
   int64_t laidOutFrame_ = -1;
   LiveList<Canvas> canvases_;
-  std::vector<Canvas*> canvasScratch_;
   class InputField* focused_ = nullptr;
   void pointerDown(int id, Vec2 pos);
   void pointerMove(int id, Vec2 pos, Vec2 delta);
