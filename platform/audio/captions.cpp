@@ -207,9 +207,11 @@ void Captions::update(float dt, const Transform* ears) {
 
 const char* Captions::direction(const Vec3& earPos, const Vec3& earForward, const Vec3& at) {
   const Vec3 d = at - earPos;
-  const float level = std::sqrt(d.x * d.x + d.z * d.z);
-  // Another storey, or steeply up or down: that is what the player needs to know.
-  if (std::fabs(d.y) >= 2.0f || std::fabs(d.y) > level) return d.y > 0 ? "above" : "below";
+  // Another storey is what the player needs to know first. Ears stand 1.6 m over their floor
+  // under a ceiling 1.4 m over them: steps on the floor above are 1.6 m up or more, and a thing
+  // landing on the player's own floor is 1.6 m down but in the room, not below it.
+  if (d.y >= kAboveMetres) return "above";
+  if (d.y <= -kBelowMetres) return "below";
   // Left and right from where the player faces on the level, whatever the head's pitch.
   Vec3 f{earForward.x, 0, earForward.z};
   if (glm::length(f) < 1e-4f) f = kForward;

@@ -23,6 +23,8 @@ class Captions {
   static constexpr float kShownSeconds = 3.0f;    // fully shown
   static constexpr float kFadeSeconds = 1.0f;     // then fading out
   static constexpr float kEarshotDb = -45.0f;     // quieter than this where the ears are: not heard
+  static constexpr float kAboveMetres = 1.5f;     // this far over the ears: on the storey above
+  static constexpr float kBelowMetres = 2.0f;     // this far under them: under the player's floor
 
   // The switch a settings panel flips. Turning captions off clears what is shown.
   static void setEnabled(bool on);

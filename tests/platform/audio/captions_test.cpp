@@ -50,6 +50,11 @@ TEST_F(CaptionsTest, SaysWhereTheSoundIsFromTheView) {
       {0, {-0.5f, 1.2f, -12}, "[Door opens, behind, far]"},
       {0, {1, 4.6f, 1}, "[Door opens, above, near]"},
       {0, {1, -1.4f, 1}, "[Door opens, below, near]"},
+      // Steps on the floor above, not quite over the player, are above; a thing landing on the
+      // player's own floor by their feet is in the room, not below.
+      {0, {2.0f, 3.3f, 0.2f}, "[Door opens, above, close]"},
+      {0, {0.3f, 0.0f, 0.6f}, "[Door opens, ahead, close]"},
+      {0, {-0.6f, 0.0f, 0.3f}, "[Door opens, left, close]"},
       // Turned round, what was on the left is on the right; turned right, what was ahead is on the left.
       {180, {-2, 1.2f, 0.5f}, "[Door opens, right, close]"},
       {90, {0.5f, 1.2f, 5}, "[Door opens, left, near]"},
