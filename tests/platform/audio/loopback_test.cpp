@@ -6,6 +6,8 @@
 
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_device.h"
+#include "platform/audio/clip_store.h"
+#include "platform/audio/synth.h"
 #include "platform/core/world_fixture.h"
 #include "platform/render/camera.h"
 
@@ -216,4 +218,17 @@ TEST_F(LoopbackTest, DoorCreakStandsOutOfTheTensionMusic) {
   RecordProperty("door_db", std::to_string(doorDb));
   EXPECT_GT(musicDb, -60.0) << "the music is heard at all";
   EXPECT_GE(doorDb, musicDb + 6.0) << "door " << doorDb << " dB, music " << musicDb << " dB";
+}
+
+TEST_F(LoopbackTest, DeviceHoldsTheOnlyCopyOfABuiltInClip) {
+  const int index = builtinClipIndex("bell");
+  ASSERT_GE(index, 0);
+  AudioSource* s = speaker({0, 0, 0}, false);
+  s->clip = Assets::find<AudioClip>("bell");
+  s->loop = false;
+  s->play();
+  EXPECT_GT(both(listen()), 0.01) << "the bell is heard";
+  EXPECT_NE(s->clip->backendBuffer, 0u);
+  EXPECT_TRUE(s->clip->samples.empty());
+  EXPECT_FALSE(ClipStore::ready(index)) << "the samples stay only in the device once it has them";
 }
