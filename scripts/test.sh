@@ -29,7 +29,15 @@ echo "== tests"
 ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 600
 
 echo "== engine tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-# Without precompiled headers, so every engine source is shown to include what it uses.
-BUILD_DIR=build-asan bash scripts/build.sh -DBELZORA_SANITIZE=ON -DBELZORA_PLATFORM_ONLY=ON -DBELZORA_BENCH=OFF -DBELZORA_PCH=OFF
+# Without precompiled headers, so every engine source is shown to include what it uses. The
+# game is built too, for the soak below, but only the engine's tests are run here.
+BUILD_TARGETS="test_platform soak" BUILD_DIR=build-asan bash scripts/build.sh \
+  -DBELZORA_SANITIZE=ON -DBELZORA_PLATFORM_ONLY=OFF -DBELZORA_BENCH=OFF -DBELZORA_PCH=OFF
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$JOBS" --timeout 900
+  ctest --test-dir build-asan -R '^test_platform$' --output-on-failure -j "$JOBS" --timeout 900
+
+echo "== soak: two minutes of game play under the sanitizers"
+SANITIZE_BUILD_DIR=build-asan bash scripts/soak.sh 2 1
+
+echo "== fuzzing the readers of outside input, 20 s each"
+bash scripts/fuzz.sh 20

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/app.h"
+#include "platform/app/files.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -241,7 +242,22 @@ class AnalyticsSystem : public EngineSystem {
   const char* systemName() const override { return "analytics"; }
   SystemOrder order() const override { return SystemOrder::Analytics; }
   void start(World&) override { DumpSections::add("analytics", [] { return Analytics::dump(); }); }
-  void beginFrame() override { Analytics::deliverCallbacks(); }
+  void beginFrame() override {
+    Analytics::deliverCallbacks();
+    // Appends fail on the writer's thread; they are told here, on the game thread, and a folder
+    // that stays unwritable is told once a minute, not once an event.
+    const size_t failed = writer().failed();
+    if (failed > failedSeen_) {
+      failures_.failed(std::to_string(failed - failedSeen_) + " event" + (failed - failedSeen_ == 1 ? "" : "s") +
+                       " could not be appended to " + Analytics::eventFilePath());
+      failedSeen_ = failed;
+    } else if (failures_.failing() && writer().written() > writtenSeen_) {
+      failures_.succeeded();
+    }
+    writtenSeen_ = writer().written();
+  }
+  size_t failedSeen_ = 0, writtenSeen_ = 0;
+  WriteFailureLog failures_{"analytics events not saved"};
   void shutdown() override { Analytics::shutdown(); }
 };
 BZ_SYSTEM(AnalyticsSystem);

@@ -113,9 +113,17 @@ TEST_F(AnalyticsTest, AnUnavailableServiceDropsEventsQuietly) {
 TEST_F(AnalyticsTest, AnUnwritableFolderCountsFailuresAndNeverStopsTheGame) {
   const size_t before = Analytics::dump()["writeFailures"].get<size_t>();
   App::setPersistentDataPath("/proc/belzora-nowhere");
-  EXPECT_TRUE(Analytics::logEvent("LEVEL_COMPLETE_1"));
-  Analytics::flush();
-  EXPECT_EQ(Analytics::dump()["writeFailures"].get<size_t>(), before + 1);
+  Log::clear();
+  for (int i = 0; i < 30; ++i) {
+    EXPECT_TRUE(Analytics::logEvent("LEVEL_COMPLETE_1"));
+    Analytics::flush();
+    frames(1);
+  }
+  EXPECT_EQ(Analytics::dump()["writeFailures"].get<size_t>(), before + 30);
+  // Said once, on the game thread, not once an event.
+  int told = 0;
+  for (const std::string& l : Log::lines()) told += l.find("analytics events not saved") != std::string::npos;
+  EXPECT_EQ(told, 1);
   App::setPersistentDataPath(dir.string());
   EXPECT_TRUE(Analytics::logEvent("LEVEL_COMPLETE_1"));
   Analytics::flush();
