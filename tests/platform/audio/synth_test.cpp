@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -70,9 +71,13 @@ TEST_P(BuiltinClip, HasItsLengthLevelAndNoOffset) {
     sum += v;
     peak = std::max(peak, std::abs(int(v)));
   }
-  EXPECT_LT(std::fabs(sum / double(s.size()) / 32767.0), 1e-4) << "no DC offset";
+  const double mean = sum / double(s.size()) / 32767.0, level = clipLevelDb(s.data(), s.size());
+  char figures[64];
+  std::snprintf(figures, sizeof figures, "mean %.1e, level %.2f dBFS", mean, level);
+  RecordProperty("figures", figures);
+  EXPECT_LT(std::fabs(mean), 1e-4) << "no DC offset";
   EXPECT_LT(peak, 32767) << "nothing clipped";
-  EXPECT_NEAR(clipLevelDb(s.data(), s.size()), info->level, 0.5) << "made to its level in the mix";
+  EXPECT_NEAR(level, info->level, 0.5) << "made to its level in the mix";
 
   if (!info->loop) {
     // Ends without a click, and its length holds the whole sound: what the end fades is already quiet.
