@@ -299,7 +299,8 @@ def monster_template():
         {"type": "FootStepAnimationSCRIPT", "audioSource": "StoneMonster/Steps"},
     ], children=monster_rig() + [
         obj("Steps", [0, 0.1, 0], comps=[
-            {"type": "AudioSource", "clip": "drop_thud", "spatialBlend": 1, "minDistance": 1.5, "maxDistance": 14, "volume": 0.6}]),
+            {"type": "AudioSource", "clip": "drop_thud", "caption": "Heavy footsteps", "spatialBlend": 1, "minDistance": 1.5,
+             "maxDistance": 14, "volume": 0.6}]),
         obj("EyeGlow", [0, 1.3, 0.6], comps=[
             {"type": "SkeletonEyeScript", "color": [1.0, 0.2, 0.05, 1], "mat": "monster_eyes"},
             {"type": "Light", "lightType": "Point", "color": [1.0, 0.25, 0.08], "intensity": 0.35, "range": 2.2}]),

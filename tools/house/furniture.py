@@ -73,7 +73,7 @@ def drawer_chest_template():
         slide = {"type": "InteractiveObject", "openPosition": [0, r(y), 0.35], "closedPosition": [0, r(y), 0],
                  "animationTime": 0.35, "movementType": "Slide"}
         drawers.append(obj(f"Drawer{i + 1}", [0, y, 0], tag="Draw", comps=[
-            collider(False, [0, 0, 0.02], [0.84, 0.26, 0.46]), slide, audio("drop_thud", volume=0.25, maxd=10)], children=[
+            collider(False, [0, 0, 0.02], [0.84, 0.26, 0.46]), slide, audio("drop_thud", volume=0.25, maxd=10, caption="Drawer")], children=[
             piece("Front", [0, 0, 0.23], [0.86, 0.26, 0.03], fw, solid=False, color=[0.8, 0.72, 0.65]),
             piece("Pull", [0, 0, 0.26], [0.16, 0.03, 0.03], "old_metal", solid=False),
             piece("Box", [0, -0.05, 0], [0.8, 0.16, 0.44], fw, solid=False, color=[0.5, 0.45, 0.4]),

@@ -108,8 +108,10 @@ def trigger(name, center, size, tag):
     return obj(name, center, None, None, tag=tag, layer=2, comps=[collider(True, None, size)])
 
 
-def audio(clip, spatial=1.0, volume=1.0, loop=False, play=False, maxd=18):
+def audio(clip, spatial=1.0, volume=1.0, loop=False, play=False, maxd=18, caption=None):
     c = {"type": "AudioSource", "clip": clip, "spatialBlend": spatial, "volume": volume, "maxDistance": maxd}
+    if caption:
+        c["caption"] = caption   # what captions call it, when not what the clip is
     if loop:
         c["loop"] = True
     if play:

@@ -165,6 +165,7 @@ struct Placed {
   std::string clip;
   float volume = 1.0f, minDistance = 1.0f;
   bool spatial = false;
+  std::string caption;
 };
 
 // The AudioSource at `path` in a scene or template file, as the game plays it.
@@ -191,7 +192,8 @@ Placed placed(const std::string& file, const std::string& path) {
   }
   for (const auto& c : (*node)["components"]) {
     if (c.value("type", "") != "AudioSource") continue;
-    return {c.value("clip", ""), c.value("volume", 1.0f), c.value("minDistance", 1.0f), c.value("spatialBlend", 0.0f) >= 0.5f};
+    return {c.value("clip", ""), c.value("volume", 1.0f), c.value("minDistance", 1.0f), c.value("spatialBlend", 0.0f) >= 0.5f,
+            c.value("caption", "")};
   }
   return {};
 }
@@ -241,6 +243,32 @@ TEST(Mix, MusicStaysSixDecibelsUnderTheSoundsThatMatter) {
       ASSERT_NE(builtinClip(pe.clip), nullptr) << e.what << ": no clip at " << e.path;
       EXPECT_GE(heardDb(pe, e.distance), bed + 6.0) << e.what << " (" << pe.clip << ") against the " << m.what;
     }
+  }
+}
+
+TEST(Mix, EverySoundThatMattersIsCaptionedAsWhatItIs) {
+  struct Row { const char* what; const char* file; const char* path; const char* caption; };
+  const Row rows[] = {
+      {"her footsteps", "prefabs/Belzora.json", "Belzora/Footsteps", "Footsteps"},
+      {"his footsteps", "prefabs/Hulvek.json", "Hulvek/Footsteps", "Footsteps"},
+      {"the stone monster's steps", "prefabs/StoneMonster.json", "StoneMonster/Steps", "Heavy footsteps"},
+      {"her laugh", "prefabs/Belzora.json", "Belzora/Laugh", "Cackling"},
+      {"heartbeat", "prefabs/Belzora.json", "Belzora", "Heartbeat"},
+      {"a door opening", "prefabs/Door.json", "Door/OpenSound", "Door opens"},
+      {"a door closing", "prefabs/Door.json", "Door/CloseSound", "Door closes"},
+      {"a dropped vase landing", "prefabs/Vase.json", "Vase", "Thud"},
+      {"the bell", "prefabs/House.json", "House/Ground/Hall/BellSound", "Bell rings"},
+      {"the toy horse", "prefabs/House.json", "House/First/Nursery/ToyHorse/ToyHorseSound", "Toy horse rocking"},
+      {"the taps", "prefabs/House.json", "House/First/Bathroom/TapSound", "Tap running"},
+      {"a scream", "prefabs/House.json", "House/Basement/Cellar/ScareDoor/Scream", "Scream"},
+      // Not a thud: the player's own drawer sliding shut.
+      {"a drawer", "prefabs/DrawerChest.json", "DrawerChest/Drawer1", "Drawer"},
+  };
+  for (const Row& r : rows) {
+    const Placed p = placed(r.file, r.path);
+    const BuiltinClipInfo* info = builtinClip(p.clip);
+    ASSERT_NE(info, nullptr) << r.what << ": no clip at " << r.path;
+    EXPECT_EQ(p.caption.empty() ? std::string(info->caption) : p.caption, r.caption) << r.what;
   }
 }
 
