@@ -228,7 +228,7 @@ TEST(InteractionEndToEnd, CarTasksUpToTheCarStarting) {
   // The car key on the dining table, in through the window and two doors.
   walk(s, {-4.4, 0, -2.6}, 40);
   use(s, "House/Shell/ClimbWindow/Glass", c + "WindowOutButton");
-  walk(s, {-4.5, 0, 4.8});
+  walk(s, {-3.9, 0, 4.85});   // by the corridor door's latch, where its leaf swings past
   use(s, "House/Ground/KitchenCorridorDoor/Knob", c + "DoorOpenButton");
   add(s, {{"frames", 30}});
   walk(s, {-3.6, 0, 6.8});

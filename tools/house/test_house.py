@@ -11,6 +11,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 from house import objects, plan, table  # noqa: E402
+import house_gen  # noqa: E402
 
 
 class TableTest(unittest.TestCase):
@@ -101,6 +102,96 @@ class PlanTest(unittest.TestCase):
         self.assertEqual(at(5, 5), plan.WALL_C)
         self.assertNotEqual(at(5, 6), plan.WALL_C)
         self.assertNotEqual(at(9, 5), plan.WALL_C)
+
+
+# ---------------------------------------------------------------- doorways -----------------
+# A doorway's clear passage: the leaf's width and height, from just above the floor, reaching the
+# leaf's width out of the wall on both sides: room for the leaf to swing open and for the player
+# and the enemies to step straight through. Leaves are told from cupboard doors by their width.
+DOORWAY_MIN_WIDTH = 0.8
+FLOOR_CLEARANCE = 0.05
+
+
+def _boxes(prefabs, root):
+    """Every solid box collider in world space (centre, three half-axis vectors, path) and every
+    doorway's passage as a box of the same form, from the objects `root` holds. What swings
+    (a door leaf and what it carries) is not an obstacle."""
+    objs = list(plan.walk(root, prefabs))
+    swinging = [p for p, n, _, _ in objs if plan.comp(n, "DoorRotationLite")]
+    solids, passages = [], []
+    for path, node, xf, _ in objs:
+        for c in node.get("components", []):
+            if c["type"] != "BoxCollider" or c.get("isTrigger"):
+                continue
+            ctr, size = c.get("center", [0, 0, 0]), c.get("size", [1, 1, 1])
+            if plan.comp(node, "DoorRotationLite"):
+                w, h = size[0], size[1]
+                if w < DOORWAY_MIN_WIDTH:
+                    continue
+                y0 = FLOOR_CLEARANCE
+                passages.append((xf.apply([w / 2, (y0 + h) / 2, 0]),
+                                 [xf.direction([w / 2, 0, 0]), xf.direction([0, (h - y0) / 2, 0]), xf.direction([0, 0, w])], path))
+            elif not any(path == s or path.startswith(s + "/") for s in swinging):
+                solids.append((xf.apply(ctr), [xf.direction([size[i] / 2 if i == k else 0 for i in range(3)]) for k in range(3)], path))
+    return solids, passages
+
+
+def _overlap(a, b, eps=1e-3):
+    """Whether two oriented boxes overlap by more than eps (boxes that only touch do not):
+    separating axes of both boxes' faces and of their edges' cross products."""
+    (ca, ha, _), (cb, hb, _) = a, b
+    d = [cb[i] - ca[i] for i in range(3)]
+    dot = lambda u, v: sum(u[i] * v[i] for i in range(3))  # noqa: E731
+    cross = lambda u, v: [u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]]  # noqa: E731
+    axes = ha + hb + [cross(u, v) for u in ha for v in hb]
+    for ax in axes:
+        n = dot(ax, ax) ** 0.5
+        if n < 1e-9:
+            continue
+        ax = [x / n for x in ax]
+        reach = sum(abs(dot(ax, h)) for h in ha) + sum(abs(dot(ax, h)) for h in hb)
+        if abs(dot(ax, d)) >= reach - eps:
+            return False
+    return True
+
+
+def doorway_intrusions(prefabs, root):
+    """(doorway, what stands in it) for every solid box that intrudes into a doorway's passage."""
+    solids, passages = _boxes(prefabs, root)
+    return [(p[2], s[2]) for p in passages for s in solids if _overlap(p, s)]
+
+
+class DoorwayTest(unittest.TestCase):
+    def test_nothing_solid_stands_in_any_doorway_of_the_house(self):
+        prefabs = house_gen.templates(table.load(table.default_path()))
+        _, passages = _boxes(prefabs, prefabs["House"])
+        self.assertGreaterEqual(len(passages), 15, "every room door and the elevator's floor doors")
+        found = doorway_intrusions(prefabs, prefabs["House"])
+        self.assertEqual(found, [], "\n".join(f"{d}: {s}" for d, s in found))
+
+    def test_the_check_finds_furniture_in_the_passage_on_either_side_and_not_beside_it(self):
+        prefabs = house_gen.templates({"floors": {k: [] for k in ("Basement", "Ground", "First", "Attic", "Yard")},
+                                       "spawns": [], "randomPoints": []})
+        # A door in a wall along x at z 7, its leaf from x 2.45 to 3.45 (as the kitchen's to the corridor).
+        door = {"door": "D", "hinge": [2.45, 0, 7], "yaw": 0, "side": "Right"}
+        cases = [
+            ("cupboard overlapping the doorway's edge", {"place": "C", "prefab": "Cupboard", "at": [2, 0, 6.62], "yaw": 180}, True),
+            ("cupboard beside the doorway", {"place": "C", "prefab": "Cupboard", "at": [1.5, 0, 6.62], "yaw": 180}, False),
+            ("box on the far side, 0.9 m out", {"prop": "P", "at": [3, 0.5, 7.9], "size": [0.4, 1, 0.4]}, True),
+            ("box 1.1 m out", {"prop": "P", "at": [3, 0.5, 8.3], "size": [0.4, 1, 0.4]}, False),
+            ("a turned crate reaching in at a corner", {"prop": "P", "at": [3.95, 0.3, 6.4], "yaw": 45, "size": [0.8, 0.6, 0.8]}, True),
+            ("a turned crate off the passage's corner (its bounding box is not)", {"prop": "P", "at": [3.85, 0.3, 5.6], "yaw": 45, "size": [0.8, 0.6, 0.8]}, False),
+            ("a rug on the floor", {"prop": "P", "at": [3, 0.02, 6.5], "size": [1, 0.04, 1]}, False),
+            ("a shelf above the leaf", {"prop": "P", "at": [3, 2.3, 6.8], "size": [1, 0.1, 0.3]}, False),
+            ("something seen but not solid", {"prop": "P", "at": [3, 0.5, 6.5], "size": [0.4, 1, 0.4], "solid": False}, False),
+        ]
+        for what, entry, intrudes in cases:
+            with self.subTest(what):
+                root = objects.obj("Fixture", children=table.build(door) + table.build(entry))
+                found = doorway_intrusions(prefabs, root)
+                self.assertEqual(bool(found), intrudes, found)
+                if intrudes:
+                    self.assertTrue(all(d == "Fixture/D" for d, _ in found), found)
 
 
 def read_png(path):
