@@ -508,7 +508,9 @@ Routine GameController::OnLevelStatus() {
     show(currentLevel == PlayableLevels ? Game_Elements.FinalComplete : Game_Elements.LevelComplete, true);
   }
   co_await WaitForSeconds(2.0f);
-  Time::setTimeScale(0.0f);
+  // The game freezes behind the panel, unless the player already answered it: a freeze then
+  // would stop the loading screen that button put up, for good.
+  if (!leaving_) Time::setTimeScale(0.0f);
 }
 
 void GameController::UpdateLevel() {
@@ -537,6 +539,7 @@ void GameController::ResumeGame() {
 }
 
 void GameController::RetryLevel() {
+  leaving_ = true;
   Time::setTimeScale(1.0f);
   AudioSource::setPaused(false);
   SceneServices::loadThroughLoadingScreen(loadingScreen, SceneManager::activeSceneName());
@@ -544,6 +547,7 @@ void GameController::RetryLevel() {
 
 void GameController::NextLevel() {
   if (currentLevel == PlayableLevels) return;
+  leaving_ = true;
   Time::setTimeScale(1.0f);
   AudioSource::setPaused(false);
   ++GameManager::Instance().CurrentLevel;
@@ -551,6 +555,7 @@ void GameController::NextLevel() {
 }
 
 void GameController::MainMenu() {
+  leaving_ = true;
   Time::setTimeScale(1.0f);
   AudioSource::setPaused(false);
   SceneServices::loadThroughLoadingScreen(loadingScreen, SceneName(PreviousScene));

@@ -94,4 +94,6 @@ class GameController : public bz::Component {
   void ActivateLevel();
   bool hasObjectives();
   bool validPlayer(int32_t index) const { return index >= 0 && index < int32_t(Players.size()); }
+  // A button of the outcome panel was pressed: the scene is being left and must not freeze.
+  bool leaving_ = false;
 };

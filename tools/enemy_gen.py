@@ -395,7 +395,7 @@ def ui_label(text, size=34, color=(0.92, 0.86, 0.8, 1)):
     return obj("Label", comps=[rect([0, 0], [1, 1]), {"type": "Text", "text": text, "fontSize": size, "color": r(color)}])
 
 
-def ui_button(name, label, anchor, pos, size=(230, 110), keys=None, active=False, **events):
+def ui_button(name, label, anchor, pos, size=(230, 110), keys=None, active=False, font=34, **events):
     comps = [rect(anchor, anchor, pos, size), {"type": "RawImage", "texture": "roundrect", "color": [0.12, 0.03, 0.03, 0.82]}]
     button = {"type": "Button"}
     for ev, (target, call) in events.items():
@@ -403,7 +403,7 @@ def ui_button(name, label, anchor, pos, size=(230, 110), keys=None, active=False
     comps.append(button)
     if keys:
         comps.append({"type": "KeyBinding", "keys": keys})
-    return obj(name, active=active, comps=comps, children=[ui_label(label)])
+    return obj(name, active=active, comps=comps, children=[ui_label(label, font)])
 
 
 def gauge(name, pos, label, color):
@@ -464,14 +464,17 @@ def tools_hint():
     """The tools hint, shown the first time a tool comes into the hands; it pauses the game until
     its button. A canvas of its own, over the level's tutorial messages (which stay up while the
     game is paused), under the level's own panels."""
-    return obj("ToolsHint", active=False, comps=[{"type": "Canvas", "referenceResolution": [1920, 1080], "sortingOrder": 8},
-                                               rect([0.5, 0.5], [0.5, 0.5], (0, 0), (1100, 520)),
-                                               {"type": "RawImage", "texture": "roundrect", "color": [0.05, 0.02, 0.02, 0.94]}], children=[
+    # A dialogue: the game stands still behind it, so nothing beneath may be pressed meanwhile.
+    return obj("ToolsHint", active=False, comps=[{"type": "Canvas", "referenceResolution": [1920, 1080], "scaleMode": "Expand", "sortingOrder": 8},
+                                               rect([0.5, 0.5], [0.5, 0.5], (0, 0), (1500, 640)),
+                                               {"type": "RawImage", "texture": "roundrect", "color": [0.05, 0.02, 0.02, 0.94]},
+                                               {"type": "ModalPanel", "cancelButton": "ToolsHint/CloseButton",
+                                                "firstSelected": "ToolsHint/CloseButton"}], children=[
             obj("Text", comps=[rect([0, 0], [1, 1], (0, 60), (-80, -160)),
-                               {"type": "Text", "fontSize": 36, "color": [0.92, 0.86, 0.8, 1],
-                                "text": "Hold the cutter against Belzora to cut her down.\nRaise the cross and she cannot strike.\n"
-                                        "Throw the acid in her face to blind her.\nThe Tool button changes what you hold."}]),
-            ui_button("CloseButton", "Got it", [0.5, 0], (0, 80), (260, 100), keys=["return", "gamepad_a"], active=True,
+                               {"type": "Text", "fontSize": 72, "color": [0.92, 0.86, 0.8, 1],
+                                "text": "Cutter: hold it on Belzora.\nCross: raise it, she cannot strike.\n"
+                                        "Acid: throw it in her face.\nSwitch changes the tool in hand."}]),
+            ui_button("CloseButton", "Got it", [0.5, 0], (0, 100), (300, 140), active=True, font=72,
                       onClick=("ToolsUI", "InApp_ToolsShow.SkipToolsHintPanel")),
         ])
 
@@ -480,7 +483,7 @@ def house_map():
     """The map of the house for a rewarded video: every storey's walls, and on them the player
     and the enemies. A canvas of its own over the game."""
     scale = MAP_SCALE
-    return obj("HouseMap", active=False, comps=[{"type": "Canvas", "referenceResolution": [1920, 1080], "sortingOrder": 7},
+    return obj("HouseMap", active=False, comps=[{"type": "Canvas", "referenceResolution": [1920, 1080], "scaleMode": "Expand", "sortingOrder": 7},
                                           rect([0, 0], [1, 1]), {"type": "RawImage", "texture": "white", "color": [0, 0, 0, 0.82]},
                                           {"type": "HouseMap", "house": "House", "scale": scale,
                                            "storeys": ["HouseMap/Basement", "HouseMap/Ground", "HouseMap/First", "HouseMap/Attic"],
@@ -500,36 +503,116 @@ def house_map():
 MAP_SCALE = 26.0
 
 
+# The HUD's touch grid (tools/house/rig.py): 9 mm buttons (140 units at the 1920x1080 reference)
+# with at least 2 mm (29 units) between them and between a button and the joystick. The tools
+# take the left-hand grid, above the joystick (which reaches 400 units up) and below the
+# character's name (790 units up).
+TOOL_BUTTON = (250, 140)
+TOOL_COLUMNS = (165, 455)            # centres from the left edge: 40 units apart
+TOOL_ROWS = (520, 690)               # centres from the bottom: 30 units apart
+TOP_BAR_H = 140
+TOOL_FONT = 72                       # 14 pt
+
+
+def tool_dialogue(name, size, title, children, cancel, first, comps=()):
+    """A dialogue of the tools: a dark card over the game (nothing beneath takes input)."""
+    return obj(name, active=False, comps=[rect([0.5, 0.5], [0.5, 0.5], (0, 40), size),
+                                          {"type": "RawImage", "texture": "roundrect", "color": [0.06, 0.03, 0.03, 0.96]},
+                                          {"type": "ModalPanel", "cancelButton": cancel, "firstSelected": first}] + list(comps),
+               children=[obj("Title", comps=[rect([0.5, 1], [0.5, 1], (0, -80), (size[0] - 100, 100)),
+                                             {"type": "Text", "text": title, "fontSize": 72, "color": [0.95, 0.85, 0.7, 1]}])] + children)
+
+
+def tool_chooser():
+    """The chooser: one button a tool, enabled while it has a charge. A choice puts the other two
+    tools away first (their models and use buttons), then equips its own."""
+    sets = {"Cutter": ["ToolHands/Hands/ArmR/Cutter", "ToolsUI/CutterButton"],
+            "Cross": ["ToolHands/Hands/ArmL/Cross", "ToolsUI/CrossButton"],
+            "Acid": ["ToolHands/Hands/ArmR/Acid", "ToolsUI/AcidButton"]}
+
+    def choice(tool, label, x):
+        away = [{"target": o, "call": "GameObject.SetActive", "arg": False} for other, objs in sets.items() if other != tool for o in objs]
+        b = ui_button(tool + "Choice", label, [0.5, 0.5], (x, 20), (360, 140), active=True, font=TOOL_FONT)
+        b["components"][2]["onClick"] = away + [{"target": "ToolsUI/ToolChooser", "call": "InApp_Tools." + tool + "Func"}]
+        return b
+    close = ui_button("CloseButton", "Close", [0.5, 0], (200, 110), (360, 140), active=True, font=TOOL_FONT,
+                      onClick=("ToolsUI/ToolChooser", "GameObject.SetActive"))
+    close["components"][2]["onClick"][0]["arg"] = False
+    about = ui_button("AboutButton", "What they do", [0.5, 0], (-200, 110), (360, 140), active=True, font=TOOL_FONT,
+                      onClick=("ToolsUI/DescriptionPanel", "GameObject.SetActive"))
+    about["components"][2]["onClick"][0]["arg"] = True
+    chooser = {"type": "InApp_Tools",
+               "CutterImage": "ToolsUI/CutterButton", "Cutter": "ToolHands/Hands/ArmR/Cutter", "CutterCollider": "ToolHands/CutterVolume",
+               "CrossImage": "ToolsUI/CrossButton", "Cross": "ToolHands/Hands/ArmL/Cross", "CrossCollider": "ToolHands/CrossVolume",
+               "AcidImage": "ToolsUI/AcidButton", "Acid": "ToolHands/Hands/ArmR/Acid", "AcidCollider": "ToolHands/AcidVolume",
+               "Hands": "ToolHands/Hands", "CutterChoice": "ToolsUI/ToolChooser/CutterChoice",
+               "CrossChoice": "ToolsUI/ToolChooser/CrossChoice", "AcidChoice": "ToolsUI/ToolChooser/AcidChoice"}
+    return tool_dialogue("ToolChooser", (1300, 600), "Take up a tool", [
+        choice("Cutter", "Cutter", -400), choice("Cross", "Cross", 0), choice("Acid", "Acid", 400), about, close],
+        cancel="ToolsUI/ToolChooser/CloseButton", first="ToolsUI/ToolChooser/CutterChoice", comps=[chooser])
+
+
+def description_panel():
+    """What each tool does; its button closes it (SkipFunction) and goes back to the chooser."""
+    back = ui_button("SkipButton", "Back", [0.5, 0], (0, 110), (360, 140), active=True, font=TOOL_FONT,
+                     onClick=("ToolsUI", "InApp_ToolsShow.SkipFunction"))
+    back["components"][2]["onClick"].append({"target": "ToolsUI/ToolChooser", "call": "GameObject.SetActive", "arg": True})
+    text = obj("Text", comps=[rect([0.5, 0.5], [0.5, 0.5], (0, 40), (1560, 500)),
+                              {"type": "Text", "fontSize": 72, "color": [0.92, 0.86, 0.8, 1],
+                               "text": "Cutter: hold it on Belzora to cut her down for 15 s.\n"
+                                       "Cross: raise it and no one can strike you for 10 s.\n"
+                                       "Acid: throw it in her face and she is blind for 10 s."}])
+    return tool_dialogue("DescriptionPanel", (1700, 900), "Your tools", [text, back],
+                         cancel="ToolsUI/DescriptionPanel/SkipButton", first="ToolsUI/DescriptionPanel/SkipButton")
+
+
 def tools_ui_template():
     """The hand tools' controls and gauges, the blood of a blow, the tools hint and the map of
-    the house. Buttons sit left, over the joystick; each tool's use button only with its set."""
+    the house. The tool buttons take the left-hand touch grid over the joystick: the use button
+    of the tool in hand (each only with its set), the next-tool button, the chooser beside it
+    (shown with the next-tool button, so only when there is a tool to change to), the map offer
+    and the cutter offer."""
     left = [0, 0]
+    c1, c2 = TOOL_COLUMNS
+    low, high = TOOL_ROWS
     tools_show = {"type": "InApp_ToolsShow",
                   "CutterTools": ["ToolHands/Hands/ArmR/Cutter", "ToolsUI/CutterButton"],
                   "CrossTools": ["ToolHands/Hands/ArmL/Cross", "ToolsUI/CrossButton"],
                   "AcidTools": ["ToolHands/Hands/ArmR/Acid", "ToolsUI/AcidButton"],
                   "hands": "ToolHands/Hands", "WatchAdButton": "ToolsUI/WatchAdButton",
-                  "ChangeWeaponButton": "ToolsUI/ChangeWeaponButton", "ToolsHintPanel": "ToolsHint"}
-    return obj("ToolsUI", comps=[{"type": "Canvas", "referenceResolution": [1920, 1080], "sortingOrder": 3}, rect([0, 0], [1, 1]), tools_show],
+                  "ChangeWeaponButton": "ToolsUI/ChangeWeaponButton", "ToolsHintPanel": "ToolsHint",
+                  "DescriptionPanel": "ToolsUI/DescriptionPanel"}
+    change = ui_button("ChangeWeaponButton", "Switch", left, (c1, high), TOOL_BUTTON, keys=["n", "gamepad_lt"], font=TOOL_FONT,
+                       onClick=("ToolsUI", "InApp_ToolsShow.WeaponsButton"))
+    # The chooser's button rides on the next-tool button, one column to its right.
+    opener = ui_button("ChooseButton", "Tools", [0.5, 0.5], (c2 - c1, 0), TOOL_BUTTON, keys=["g", "gamepad_ls"], active=True,
+                       font=TOOL_FONT, onClick=("ToolsUI/ToolChooser", "GameObject.SetActive"))
+    opener["components"][2]["onClick"][0]["arg"] = True
+    change["children"].append(opener)
+    return obj("ToolsUI", comps=[{"type": "Canvas", "referenceResolution": [1920, 1080], "scaleMode": "Expand", "sortingOrder": 3},
+                                 rect([0, 0], [1, 1]), tools_show],
                children=[
         # A blow lands: the screen runs red.
         obj("BloodEffect", active=False, comps=[rect([0, 0], [1, 1]), {"type": "RawImage", "texture": "noise", "color": [0.55, 0, 0, 0.55],
                                                                          "raycastTarget": False}]),
-        ui_button("CutterButton", "Cut", left, (170, 540), keys=["z", "gamepad_rb"],
+        ui_button("CutterButton", "Cut", left, (c1, low), TOOL_BUTTON, keys=["z", "gamepad_rb"], font=TOOL_FONT,
                   onDown=("ToolHands/CutterVolume", "Weapon_System.OnDown"), onUp=("ToolHands/CutterVolume", "Weapon_System.OnUp")),
-        ui_button("CrossButton", "Cross", left, (170, 540), keys=["z", "gamepad_rb"], onClick=("ToolHands", "cross_.CrossButton")),
-        ui_button("AcidButton", "Throw", left, (170, 540), keys=["z", "gamepad_rb"],
+        ui_button("CrossButton", "Cross", left, (c1, low), TOOL_BUTTON, keys=["z", "gamepad_rb"], font=TOOL_FONT,
+                  onClick=("ToolHands", "cross_.CrossButton")),
+        ui_button("AcidButton", "Throw", left, (c1, low), TOOL_BUTTON, keys=["z", "gamepad_rb"], font=TOOL_FONT,
                   onDown=("ToolHands/AcidVolume", "AcidicWater.OnDown"), onUp=("ToolHands/AcidVolume", "AcidicWater.OnUp")),
-        ui_button("ChangeWeaponButton", "Tool", left, (410, 540), keys=["n", "gamepad_lt"], onClick=("ToolsUI", "InApp_ToolsShow.WeaponsButton")),
-        # Offers for a rewarded video, in the top bar beside the task button.
-        ui_button("WatchAdButton", "Cutter (video)", [1, 1], (-1120, -60), (270, 90), keys=["b"],
-                  onClick=("ToolsUI", "InApp_ToolsShow.WatchAd_WeaponButton")),
-        ui_button("MapButton", "Map (video)", [1, 1], (-830, -60), (270, 90), keys=["m"], active=True,
+        change,
+        # Offers for a rewarded video: the map beside the use button, a cutter beside the chooser.
+        ui_button("MapButton", "Map (ad)", left, (c2 + 20, low), (290, 140), keys=["m"], active=True, font=TOOL_FONT,
                   onClick=("ToolsUI/MapOffer", "ObjectHitGroundScript.ShowRewardedVideo")),
+        ui_button("WatchAdButton", "Cutter (ad)", left, (c2 + 20 + 145 + 40 + 210, high), (420, 140), keys=["b"], font=TOOL_FONT,
+                  onClick=("ToolsUI", "InApp_ToolsShow.WatchAd_WeaponButton")),
         obj("MapOffer", comps=[{"type": "ObjectHitGroundScript", "Map": "HouseMap", "WatchAdButton": "ToolsUI/MapButton"}]),
         gauge("CutGauge", (0, 420), "Cutting", [0.75, 0.05, 0.05, 1]),
         gauge("CrossGauge", (0, 480), "The cross holds her", [0.95, 0.8, 0.4, 1]),
         gauge("BlindGauge", (0, 540), "She is blinded", [0.4, 0.85, 0.3, 1]),
+        tool_chooser(),
+        description_panel(),
     ])
 
 

@@ -68,7 +68,7 @@ def tutorial(n, messages):
                    [bind(root, "GameTutorial.ShowInstruction", k)], keys=["gamepad_a", "return"]),
         ], active=False))
     return node("Tutorial", [
-        {"type": "Canvas", "sortingOrder": 5, "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1.0},
+        {"type": "Canvas", "sortingOrder": 5, "referenceResolution": [1920, 1080], "scaleMode": "Expand", "matchWidthOrHeight": 1.0},
         stretch(),
         {"type": "GameTutorial", "Instruction": [f"{root}/MsgPanel/Msg{k}" for k in range(1, len(messages) + 1)],
          "MsgPanel": f"{root}/MsgPanel"},

@@ -117,8 +117,10 @@ def column(x, top, names_labels_clicks, width=620, anchor=(0, 1), pivot=(0, 1), 
 
 
 def canvas(name, children, sorting=0, extra=None, active=True):
+    # Height-matched on 16:9 to 21:9; on a squarer screen the canvas narrows to the width so
+    # the two halves of a screen do not run into each other.
     comps = [{"type": "Canvas", "sortingOrder": sorting, "referenceResolution": [REF_W, REF_H],
-              "matchWidthOrHeight": 1.0}, stretch()]
+              "scaleMode": "Expand", "matchWidthOrHeight": 1.0}, stretch()]
     comps += extra or []
     return node(name, comps, children, active=active)
 

@@ -170,7 +170,12 @@ class KeyStep : public DriverStep {
  public:
   explicit KeyStep(std::string k) : key_(std::move(k)) {}
   StepStatus tick(std::string&) override {
-    if (phase_++ == 0) { Input::keyDown(key_); return StepStatus::Running; }
+    if (phase_++ == 0) {
+      Input::keyDown(key_);
+      // A printable key types its character as well, as a real keyboard's does.
+      if (key_.size() == 1 && key_[0] > ' ' && key_[0] < 127) Input::addText(key_);
+      return StepStatus::Running;
+    }
     Input::keyUp(key_);
     return StepStatus::Done;
   }

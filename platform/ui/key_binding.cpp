@@ -16,8 +16,10 @@ void KeyBinding::Update() {
     down |= Input::getKeyDown(k);
     up |= Input::getKeyUp(k);
   }
-  // Behind a dialogue a key is not heard, as a finger there would not be.
-  if (down && !held_ && button->isInteractable() && (!World::get().system<UiSystem>() || World::get().system<UiSystem>()->acceptsInput(gameObject()))) {
+  // Behind a dialogue a key is not heard, as a finger there would not be; while the player
+  // types, keys are letters (a "p" in a password does not pause the game).
+  UiSystem* ui = World::get().system<UiSystem>();
+  if (down && !held_ && button->isInteractable() && (!ui || (ui->acceptsInput(gameObject()) && !ui->typing()))) {
     held_ = true;
     button->pressed_ = true;
     button->onDown.invoke();

@@ -162,6 +162,16 @@ void ScreenKeyboardSystem::beginFrame() {
     ui->focus(nullptr);
     f = nullptr;
   }
+  // A keyboard opened for a field goes when the field does (its panel replaced by another).
+  if (ScreenKeyboard::visible() && gKeyboard->into_ && !gKeyboard->into_->gameObject()->activeInHierarchy()) ScreenKeyboard::hide();
+  // The gamepad's shortcuts on the keyboard: X rubs out, Y is done.
+  if (ScreenKeyboard::visible()) {
+    if (Input::getKeyDown("gamepad_x")) gKeyboard->press("backspace");
+    if (ScreenKeyboard::visible() && Input::getKeyDown("gamepad_y")) {
+      gKeyboard->press("done");
+      return;
+    }
+  }
   // A keyboard opened for a field types into it even when nothing has the focus.
   if (!f && ScreenKeyboard::visible() && gKeyboard->openedFromCode_) {
     if (InputField* t = gKeyboard->target()) {

@@ -44,6 +44,7 @@ float Canvas::scaleFactor() const {
   if (scaleMode == ScaleMode::ConstantPixelSize) return 1.0f;
   const float sw = float(App::screenWidth()) / std::max(1.0f, referenceResolution.x);
   const float sh = float(App::screenHeight()) / std::max(1.0f, referenceResolution.y);
+  if (scaleMode == ScaleMode::Expand) return std::min(sw, sh);
   // Log-space mix, so that halving one side and doubling the other balance out.
   const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   return std::pow(2.0f, std::log2(sw) * (1 - m) + std::log2(sh) * m);
@@ -186,7 +187,8 @@ BZ_RECORD(OpBinding) {
       if (const auto* name = std::get_if<std::string>(&b.arg); name && !name->empty()) ctx.checkSceneName(*name);
   });
 }
-BZ_ENUM(ScaleMode, {{"ConstantPixelSize", ScaleMode::ConstantPixelSize}, {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize}});
+BZ_ENUM(ScaleMode, {{"ConstantPixelSize", ScaleMode::ConstantPixelSize}, {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize},
+                     {"Expand", ScaleMode::Expand}});
 BZ_ENUM(TextAnchor, {{"UpperLeft", TextAnchor::UpperLeft}, {"UpperCenter", TextAnchor::UpperCenter}, {"UpperRight", TextAnchor::UpperRight},
                      {"MiddleLeft", TextAnchor::MiddleLeft}, {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
                      {"LowerLeft", TextAnchor::LowerLeft}, {"LowerCenter", TextAnchor::LowerCenter}, {"LowerRight", TextAnchor::LowerRight}});

@@ -63,10 +63,12 @@ struct OpEventString {
   void addListener(std::function<void(const std::string&)> fn) { listeners.push_back(std::move(fn)); }
 };
 
-enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, Expand };
 
 // Root of a UI tree. With ScaleWithScreenSize, reference-resolution units map onto the screen
-// by mixing the width and height ratios (match 0 = width, 1 = height).
+// by mixing the width and height ratios (match 0 = width, 1 = height). Expand takes the smaller
+// ratio, so the whole reference canvas stays on screen: height-matched on wide screens, narrowed
+// to the width on screens squarer than the reference (a 4:3 tablet) instead of cut at the sides.
 class Canvas : public Component {
  public:
   int sortingOrder = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/app/app.h"
 #include "platform/core/time.h"
@@ -10,6 +11,7 @@
 #include "platform/input/input.h"
 #include "platform/ui/focus_scope.h"
 #include "platform/ui/modal_panel.h"
+#include "platform/ui/screen_keyboard.h"
 #include "platform/ui/ui.h"
 
 namespace bz {
@@ -404,6 +406,8 @@ FocusScope* UiSystem::topScope() const {
   return nullptr;
 }
 
+bool UiSystem::typing() const { return focused_ || ScreenKeyboard::visible(); }
+
 bool UiSystem::acceptsInput(const GameObject* o) const {
   const ModalPanel* m = topModal();
   if (!m || !o) return true;
@@ -517,10 +521,14 @@ bool UiSystem::back(ModalPanel* m, FocusScope* s) {
 }
 
 void UiSystem::keys() {
-  ModalPanel* m = topModal();
-  FocusScope* s = m ? nullptr : topScope();
-  const bool navigating = m || (s && s->navigate);
-  GameObject* root = m ? m->gameObject() : s ? s->gameObject() : nullptr;
+  // The on-screen keyboard, while up, holds the focus above every panel: a gamepad walks its
+  // keys and A types the focused one. The letters of a desktop keyboard type (so W, A, S, D do
+  // not move the focus), Return is its "done" and the back key puts it away.
+  GameObject* keyboard = ScreenKeyboard::visible() ? ScreenKeyboard::instance()->gameObject() : nullptr;
+  ModalPanel* m = keyboard ? nullptr : topModal();
+  FocusScope* s = m || keyboard ? nullptr : topScope();
+  const bool navigating = keyboard || m || (s && s->navigate);
+  GameObject* root = keyboard ? keyboard : m ? m->gameObject() : s ? s->gameObject() : nullptr;
   if (root != focusRoot_) {
     focusRoot_ = root;
     confirmTarget_ = nullptr;
@@ -537,17 +545,27 @@ void UiSystem::keys() {
   // play B belongs to a context button).
   const bool backKey = Input::getKeyDown("escape") || Input::getKeyDown("gamepad_back") ||
                        (navigating && Input::getKeyDown("gamepad_b"));
+  if (backKey && keyboard) {
+    ScreenKeyboard::hide();
+    return;
+  }
   if (backKey && back(m, s)) return;
 
   // The confirm key presses on release, like a finger lifting.
   if (confirmTarget_ && Input::getKeyUp(confirmKey_)) {
     Selectable* t = confirmTarget_;
+    const std::string key = confirmKey_;
     confirmTarget_ = nullptr;
     confirmKey_.clear();
     t->pressed_ = false;
     if (auto* b = dynamic_cast<Button*>(t)) {
       b->onUp.invoke();
       if (b->isInteractable() && b->gameObject()->activeInHierarchy()) b->onClick.invoke();
+    } else if (auto* f = dynamic_cast<InputField*>(t); f && f->isInteractable() && f->gameObject()->activeInHierarchy()) {
+      // Released, so the same Return does not also end the editing it starts.
+      focus(f);
+      // A gamepad has no letters: its player types on the on-screen keyboard.
+      if (std::string_view(key).rfind("gamepad_", 0) == 0) ScreenKeyboard::open(f->text, f);
     }
     return;
   }
@@ -561,17 +579,18 @@ void UiSystem::keys() {
       if (Input::getKeyDown(k)) return true;
     return false;
   };
-  if (anyDown({"up", "w", "gamepad_up"}) || stickEdge(stick.y, stick_.y, 1)) dir = {0, 1};
-  else if (anyDown({"down", "s", "gamepad_down"}) || stickEdge(stick.y, stick_.y, -1)) dir = {0, -1};
-  else if (anyDown({"left", "a", "gamepad_left"}) || stickEdge(stick.x, stick_.x, -1)) dir = {-1, 0};
-  else if (anyDown({"right", "d", "gamepad_right"}) || stickEdge(stick.x, stick_.x, 1)) dir = {1, 0};
+  const bool letters = !keyboard;
+  if (anyDown({"up", "gamepad_up"}) || (letters && anyDown({"w"})) || stickEdge(stick.y, stick_.y, 1)) dir = {0, 1};
+  else if (anyDown({"down", "gamepad_down"}) || (letters && anyDown({"s"})) || stickEdge(stick.y, stick_.y, -1)) dir = {0, -1};
+  else if (anyDown({"left", "gamepad_left"}) || (letters && anyDown({"a"})) || stickEdge(stick.x, stick_.x, -1)) dir = {-1, 0};
+  else if (anyDown({"right", "gamepad_right"}) || (letters && anyDown({"d"})) || stickEdge(stick.x, stick_.x, 1)) dir = {1, 0};
   stick_ = stick;
 
   Dropdown* open = focusSel_ ? dynamic_cast<Dropdown*>(focusSel_) : nullptr;
   if (open && !open->expanded) open = nullptr;
   const char* confirm = nullptr;
   for (const char* k : {"return", "space", "gamepad_a"})
-    if (Input::getKeyDown(k)) confirm = k;
+    if (Input::getKeyDown(k) && (!keyboard || std::string_view(k) == "gamepad_a")) confirm = k;
 
   if (open) {
     // An open drop-down: up and down walk its options, confirm picks one.
@@ -605,7 +624,8 @@ void UiSystem::keys() {
     d->expanded = true;
     d->highlightedOption = d->value();
   } else if (auto* f = dynamic_cast<InputField*>(focusSel_)) {
-    focus(f);
+    confirmTarget_ = f;
+    confirmKey_ = confirm;
   }
 }
 

@@ -39,6 +39,8 @@ class UiSystem : public EngineSystem {
   void ensureLayout();   // lays out unless this frame already did
   void focus(class InputField* f);   // the field that typing goes to (nullptr: none)
   class InputField* focused() const { return focused_; }
+  // Keys are text just now: a field has the focus or the on-screen keyboard is up.
+  bool typing() const;
   // Topmost graphic under a screen point (pixels, origin bottom-left) that takes hits.
   Graphic* hitTest(Vec2 screenPos);
   // Why a control cannot be tapped right now ("" if it can): hidden, not interactable, covered.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -171,6 +173,141 @@ TEST(FrontEndEndToEnd, AGamepadLeavesTheEndingForTheMenu) {
     {"frames": 2}
   ])");
   EXPECT_EQ(end["scene"], "MainMenu");
+}
+
+// The password panel in play, typed by a player with a desktop keyboard and by one with only a
+// gamepad (who walks the on-screen keyboard's keys with the d-pad and types with A). Letters
+// that are also keys of the HUD ("h" is help, "p" pause) only type.
+TEST(FrontEndEndToEnd, ThePasswordPanelTakesTheDesktopKeyboardAndTheGamepad) {
+  const std::string open = R"([
+    {"frames": 2},
+    {"call": "Levels/Level1/Tutorial#GameObject.SetActive", "arg": false},
+    {"call": "Enemies/Belzora#GameObject.SetActive", "arg": false},
+    {"call": "InteractionUI/PasswordPanel/Panel#GameObject.SetActive", "arg": true},
+    {"frames": 3})";
+  auto run = [](const std::string& name, const std::string& script) {
+    const std::string file = writeTemp(name + ".json", script);
+    RunResult r = runBelzora({"--headless", "--seed", "4", "--scene", "GamePlay", "--network", "none", "--data-dir", tempDir(name),
+                              "--script", file, "--dump", "-"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 3000 ? r.err.size() - 3000 : 0);
+    return r.exitCode == 0 ? Json::parse(r.out, nullptr, false) : Json::object();
+  };
+  // This run's password, drawn when the panel starts.
+  const Json first = run("fe-pw-peek", open + "]");
+  ASSERT_TRUE(active(first, "InteractionUI/PasswordPanel/Panel"));
+  EXPECT_TRUE(dump::control(first, "InteractionUI/PasswordPanel/Panel/Field")["focused"].get<bool>()) << "the focus starts on the field";
+  const Json& script = (*dump::object(first, "InteractionUI/PasswordPanel"))["components"]["InputFieldScript"];
+  const std::string password = script["Password"][script["value"].get<int>()].get<std::string>();
+  ASSERT_FALSE(password.empty());
+
+  // The desktop: Return on the field, the letters, Return.
+  std::string keys = open + R"(, {"key": "return"}, {"frames": 1})";
+  for (char ch : password) keys += R"(, {"key": ")" + std::string(1, ch) + R"("})";
+  keys += R"(, {"key": "return"}, {"frames": 3}])";
+
+  // The gamepad: A on the field brings up the on-screen keyboard; for each letter up and left
+  // to its first key, down to the letter's row, right to the letter, A; Y is done.
+  static const char* rows[] = {"1234567890", "qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  std::string pad = open + R"(, {"key": "gamepad_a"}, {"frames": 2})";
+  for (char ch : password) {
+    int row = 0, col = 0;
+    for (int r = 0; r < 4; ++r)
+      if (const char* at = std::strchr(rows[r], ch)) row = r, col = int(at - rows[r]);
+    for (int i = 0; i < 4; ++i) pad += R"(, {"key": "gamepad_up"})";
+    for (int i = 0; i < 10; ++i) pad += R"(, {"key": "gamepad_left"})";
+    for (int i = 0; i < row; ++i) pad += R"(, {"key": "gamepad_down"})";
+    for (int i = 0; i < col; ++i) pad += R"(, {"key": "gamepad_right"})";
+    pad += R"(, {"key": "gamepad_a"})";
+  }
+  pad += R"(, {"key": "gamepad_y"}, {"frames": 3}])";
+
+  for (const auto& [name, steps] : {std::pair{"fe-pw-keys", keys}, std::pair{"fe-pw-pad", pad}}) {
+    SCOPED_TRACE(name);
+    const Json end = run(name, steps);
+    ASSERT_FALSE(end.empty());
+    EXPECT_TRUE(end["progress"]["PasswordLockUnlock"].get<bool>()) << "typed: " << dump::control(end, "InteractionUI/PasswordPanel/Panel/Field")["text"];
+    EXPECT_FALSE(active(end, "InteractionUI/PasswordPanel"));
+    EXPECT_FALSE(active(end, "ScreenKeyboard")) << "the keyboard goes with the panel";
+    EXPECT_FALSE(active(end, "Canvas/HelpScreen"));
+    EXPECT_FALSE(active(end, "Canvas/PauseMenu"));
+    EXPECT_EQ(end["timeScale"], 1.0);
+  }
+}
+
+// Every way out of a night reaches the menu, none stays behind an endless loading screen: the
+// pause panel's leave (through its question), the lost night's, the struck-down player's and the
+// won night's menu buttons.
+TEST(FrontEndEndToEnd, EveryMenuButtonOfTheNightReachesTheMainMenu) {
+  const std::string start = R"([
+    {"until": {"active": "Levels/Level1/Tutorial/MsgPanel/Msg1/OkButton"}, "timeout": 1},
+    {"tap": "Levels/Level1/Tutorial/MsgPanel/Msg1/OkButton"},
+    {"frames": 2},)";
+  const std::string end = R"(
+    {"until": {"active": "Canvas/LoadingScreen"}, "timeout": 2},
+    {"until": {"scene": "MainMenu"}, "timeout": 10},
+    {"frames": 2}])";
+  const std::vector<std::pair<std::string, std::string>> ways = {
+      {"fe-out-pause", R"({"key": "p"}, {"until": {"active": "Canvas/PauseMenu"}, "timeout": 1},
+        {"tap": "Canvas/PauseMenu/MenuButton"}, {"until": {"active": "Canvas/GameExit"}, "timeout": 1},
+        {"tap": "Canvas/GameExit/YesButton"},)"},
+      {"fe-out-failed", R"({"teleport": "House/Basement/Cellar/Well/Die"},
+        {"until": {"active": "Canvas/LevelFailed/MenuButton"}, "timeout": 15},
+        {"tap": "Canvas/LevelFailed/MenuButton"},)"},
+      {"fe-out-struck", R"({"teleport": "Levels/Level1/Traps/SnapTrap1"},
+        {"until": {"active": "Canvas/RetryPanel/MenuButton"}, "timeout": 10},
+        {"tap": "Canvas/RetryPanel/MenuButton"},)"},
+      {"fe-out-complete", R"({"until": {"active": "Levels/Level1/Tutorial/MsgPanel/Msg2/OkButton"}, "timeout": 5},
+        {"tap": "Levels/Level1/Tutorial/MsgPanel/Msg2/OkButton"},
+        {"until": {"active": "Levels/Level1/Tutorial/MsgPanel/Msg3/OkButton"}, "timeout": 5},
+        {"tap": "Levels/Level1/Tutorial/MsgPanel/Msg3/OkButton"},
+        {"until": {"active": "Canvas/LevelComplete/MenuButton"}, "timeout": 10},
+        {"tap": "Canvas/LevelComplete/MenuButton"},)"},
+  };
+  for (const auto& [name, steps] : ways) {
+    SCOPED_TRACE(name);
+    const Json d = play(name, "GamePlay", tempDir(name), start + steps + end);
+    EXPECT_EQ(d["scene"], "MainMenu");
+    EXPECT_EQ(d["timeScale"], 1.0);
+  }
+}
+
+// The tool chooser on the HUD: with the cross found (and no cutter or acid), the chooser offers
+// the cross alone; the keyboard and the gamepad open it, walk it and take the cross up, and its
+// "What they do" leads to the description and back.
+TEST(FrontEndEndToEnd, TheToolChooserOffersOnlyChargedToolsToTheKeyboardAndTheGamepad) {
+  const std::string found = R"([
+    {"frames": 2},
+    {"call": "Levels/Level1/Tutorial#GameObject.SetActive", "arg": false},
+    {"call": "Enemies/Belzora#GameObject.SetActive", "arg": false},
+    {"teleport": "ToolPickups/CrossPickup"},
+    {"until": {"active": "ToolsHint"}, "timeout": 2},
+    {"key": "g"}, {"frames": 2},
+    {"until": {"inactive": "ToolsUI/ToolChooser"}, "timeout": 0.1},)";
+  struct Way { const char* name; const char* open; const char* confirm; const char* down; const char* back; };
+  for (const Way& w : {Way{"fe-tools-keys", "g", "return", "down", "escape"},
+                       Way{"fe-tools-pad", "gamepad_ls", "gamepad_a", "gamepad_down", "gamepad_b"}}) {
+    SCOPED_TRACE(w.name);
+    const std::string dir = tempDir(w.name);
+    auto key = [](const char* k) { return std::string(R"({"key": ")") + k + R"("},)"; };
+    const std::string steps = found + key(w.confirm) +
+        R"({"until": {"inactive": "ToolsHint"}, "timeout": 1},)" + key(w.open) +
+        R"({"until": {"active": "ToolsUI/ToolChooser"}, "timeout": 1}, {"frames": 1}, {"dump": ")" + dir + R"(/open.json"},)" +
+        key(w.down) + key(w.confirm) + R"({"until": {"active": "ToolsUI/DescriptionPanel"}, "timeout": 1},)" + key(w.back) +
+        R"({"until": {"active": "ToolsUI/ToolChooser"}, "timeout": 1}, {"frames": 1},)" + key(w.confirm) +
+        R"({"until": {"inactive": "ToolsUI/ToolChooser"}, "timeout": 1}, {"frames": 2}])";
+    const Json end = play(w.name, "GamePlay", dir, steps);
+    ASSERT_FALSE(end.empty());
+    const Json open = Json::parse(slurp(dir + "/open.json"));
+    EXPECT_FALSE(dump::control(open, "ToolsUI/ToolChooser/CutterChoice")["interactable"].get<bool>()) << "no cutter charge";
+    EXPECT_FALSE(dump::control(open, "ToolsUI/ToolChooser/AcidChoice")["interactable"].get<bool>()) << "no acid charge";
+    EXPECT_TRUE(dump::control(open, "ToolsUI/ToolChooser/CrossChoice")["focused"].get<bool>()) << "the focus skips what cannot be chosen";
+    EXPECT_FALSE(dump::control(open, "HUD/PlayerControls/PickButton")["focused"].get<bool>());
+    EXPECT_TRUE(active(end, "ToolHands/Hands/ArmL/Cross"));
+    EXPECT_TRUE(active(end, "ToolsUI/CrossButton"));
+    EXPECT_FALSE(active(end, "ToolHands/Hands/ArmR/Cutter"));
+    EXPECT_FALSE(active(end, "ToolsUI/DescriptionPanel"));
+    EXPECT_EQ(end["timeScale"], 1.0) << "the hint let the game go on";
+  }
 }
 
 }  // namespace

@@ -109,7 +109,10 @@ TEST_F(ScreenLayoutTest, PlayButtonsAndTheGamePlayDialoguesAreLargeEnoughAndApar
     for (const Rect& b : buttons("Canvas/HUD")) play.push_back(b);
     for (const char* p : {"InteractionUI/TaskButton", "InteractionUI/OutButton", "InteractionUI/EnterKeyButton"})
       if (GameObject* o = World::get().findByPath(p)) play.push_back({p, o->getComponent<RectTransform>()->rect_});
-    ASSERT_GE(play.size(), 14u);
+    // The tools' grid on the left and the video offers (the chooser's own buttons are a dialogue).
+    for (const Rect& b : buttons("ToolsUI"))
+      if (b.path.rfind("ToolsUI/ToolChooser", 0) != 0 && b.path.rfind("ToolsUI/DescriptionPanel", 0) != 0) play.push_back(b);
+    ASSERT_GE(play.size(), 21u);
     expectTallEnough(play, where.c_str());
     std::vector<Rect> apart;
     for (const Rect& b : play)   // getting out of the car takes the place of getting in, and the key that of using
@@ -117,12 +120,17 @@ TEST_F(ScreenLayoutTest, PlayButtonsAndTheGamePlayDialoguesAreLargeEnoughAndApar
     expectApart(apart, where.c_str());
     for (const char* panel : {"Canvas/LevelComplete", "Canvas/FinalComplete", "Canvas/LevelFailed", "Canvas/PauseMenu",
                               "Canvas/ConfirmReset", "Canvas/HelpScreen", "Canvas/GameExit", "Canvas/HealthOffer",
-                              "Canvas/RetryPanel", "Levels/Level1/Tutorial"}) {
+                              "Canvas/RetryPanel", "Levels/Level1/Tutorial", "ToolsUI/ToolChooser", "ToolsUI/DescriptionPanel",
+                              "InteractionUI/PasswordPanel"}) {
       expectTallEnough(buttons(panel), where.c_str());
       expectReadable(panel, where.c_str());
     }
     expectReadable("Canvas/HUD/PauseButton", where.c_str());
     expectReadable("HUD/PlayerControls", where.c_str());
+    expectReadable("ToolsHint", where.c_str());   // a canvas of its own, laid out when shown (below)
+    for (const char* tool : {"ToolsUI/CutterButton", "ToolsUI/CrossButton", "ToolsUI/AcidButton", "ToolsUI/ChangeWeaponButton",
+                             "ToolsUI/MapButton", "ToolsUI/WatchAdButton"})
+      expectReadable(tool, where.c_str());
   }
 }
 
@@ -132,7 +140,8 @@ TEST_F(ScreenLayoutTest, EveryDialogueFitsTheScreenFrom4By3To21By9) {
       {"SplashScreen", {"Canvas/Privacy"}},
       {"MainMenu", {"Canvas/HelpScreen", "Canvas/NewGamePanel", "Canvas/ExitDialogue"}},
       {"GamePlay", {"Canvas/LevelComplete", "Canvas/FinalComplete", "Canvas/LevelFailed", "Canvas/PauseMenu",
-                    "Canvas/ConfirmReset", "Canvas/HelpScreen", "Canvas/GameExit", "Canvas/HealthOffer", "Canvas/RetryPanel"}},
+                    "Canvas/ConfirmReset", "Canvas/HelpScreen", "Canvas/GameExit", "Canvas/HealthOffer", "Canvas/RetryPanel",
+                    "ToolsUI/ToolChooser", "ToolsUI/DescriptionPanel", "ToolsHint", "InteractionUI/PasswordPanel/Panel"}},
   };
   for (const Case& c : cases)
     for (int w : {1440, 1920, 2520}) {

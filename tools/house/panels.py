@@ -60,25 +60,28 @@ def task_panel():
 
 def password_panel():
     """Always shown itself so its component draws the level's password when the scene starts;
-    the lock shows and hides the panel under it."""
+    the lock shows and hides the panel under it. The panel is a dialogue: while it is up nothing
+    beneath takes input, the back key is its Back, and the keyboard or gamepad focus starts on
+    the field (pressing it brings up the on-screen keyboard)."""
     passwords = ["raven", "ashes", "hollow", "wither", "crypt", "1987"]
     field = obj("Field", comps=[
-        rect([0.5, 0.5], [0.5, 0.5], (0, 70), (560, 100)),
+        rect([0.5, 0], [0.5, 0], (0, 365), (640, 130)),
         {"type": "Image", "color": [0.16, 0.12, 0.1, 1]},
         {"type": "InputField", "characterLimit": 12, "placeholder": "password",
          "onEndEdit": [{"target": ROOT + "/PasswordPanel", "call": "InputFieldScript.compareStringFunction"}]},
         {"type": "Button", "onClick": [{"target": ROOT + "/PasswordPanel", "call": "InputFieldScript.OpenKeyBoard"}]},
     ])
-    confirm = shown(ui_button("ConfirmButton", "OK", [0.5, 0], (-130, 60), (220, 80)))
+    confirm = shown(ui_button("ConfirmButton", "OK", [0.5, 0], (-140, 100), BUTTON_SIZE, font=72))
     confirm["components"][2]["onClick"] = [{"target": ROOT + "/PasswordPanel", "call": "InputFieldScript.compareStringFunction"}]
-    close = shown(ui_button("CloseButton", "Back", [0.5, 0], (130, 60), (220, 80)))
+    close = shown(ui_button("CloseButton", "Back", [0.5, 0], (140, 100), BUTTON_SIZE, font=72))
     close["components"][2]["onClick"] = [{"target": ROOT + "/PasswordPanel", "call": "InputFieldScript.ClosePanel"}]
     # High on the screen: the on-screen keyboard takes the lower half.
-    panel = backdrop("Panel", [0.5, 0.5], [0.5, 0.5], (0, 210), (760, 360), active=False, children=[
+    panel = backdrop("Panel", [0.5, 0.5], [0.5, 0.5], (0, 270), (1000, 520), active=False, children=[
         field,
-        ui_text("Message", [0.5, 0.5], (0, -25), (700, 50), 36, color=(0.95, 0.3, 0.25, 1)),
+        ui_text("Message", [0.5, 0], (0, 232), (900, 80), 72, color=(0.95, 0.3, 0.25, 1)),
         confirm, close,
-    ])
+    ], comps=[{"type": "ModalPanel", "cancelButton": ROOT + "/PasswordPanel/Panel/CloseButton",
+               "firstSelected": ROOT + "/PasswordPanel/Panel/Field"}])
     return obj("PasswordPanel", comps=[
         rect([0, 0], [1, 1]),
         {"type": "InputFieldScript", "Password": passwords, "txt": ROOT + "/PasswordPanel/Panel/Message",
@@ -101,7 +104,7 @@ def interaction_ui_template():
         ui_text("Title", [0.5, 1], (0, -80), (740, 90), 56, color=(0.95, 0.75, 0.5, 1), text="Mission complete"),
         shown(ui_button("ContinueButton", "Continue", [0.5, 0], (0, 100), (320, 110), keys=["gamepad_a", "return"])),
     ])
-    return obj(ROOT, comps=[{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1.0, "sortingOrder": 2},
+    return obj(ROOT, comps=[{"type": "Canvas", "referenceResolution": [1920, 1080], "scaleMode": "Expand", "matchWidthOrHeight": 1.0, "sortingOrder": 2},
                             rect([0, 0], [1, 1])], children=[
         # A strip behind the warning text: touches go through it to the buttons it lies over.
         backdrop("Warning_Panel", [0.5, 1], [0.5, 1], (0, -360), (1300, 190), color=[0, 0, 0, 0.55], touches=False),

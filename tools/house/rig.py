@@ -117,7 +117,7 @@ def hud_template():
                                          {"type": "RawImage", "texture": "circle", "color": [0.85, 0.8, 0.75, 0.5], "raycastTarget": False}])]),
     ] + buttons)
     # Scaled by the screen's height, so a wider phone (to 21:9) gains room at the sides.
-    return obj("HUD", comps=[{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1.0, "sortingOrder": 1},
+    return obj("HUD", comps=[{"type": "Canvas", "referenceResolution": [1920, 1080], "scaleMode": "Expand", "matchWidthOrHeight": 1.0, "sortingOrder": 1},
                              rect([0, 0], [1, 1])], children=[
         controls,
         # Between the joystick and the context buttons.
