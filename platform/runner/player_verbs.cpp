@@ -122,7 +122,7 @@ class WalkToStep : public DriverStep {
       lastProgress_ = now;
       if (!plan(pos, why)) return fail();
     }
-    while (next_ + 1 < corners_.size() && horizontal(corners_[next_] - pos) < kCorner) ++next_;
+    while (next_ + 1 < corners_.size() && reached(pos)) ++next_;
     Vec3 d = corners_[next_] - pos;
     d.y = 0;
     float l = glm::length(d);
@@ -135,8 +135,22 @@ class WalkToStep : public DriverStep {
   }
 
  private:
-  static constexpr float kArrive = 0.3f, kCorner = 0.2f;
+  // A corner of the path is passed at the corner itself, not cut short: the mesh's corners lie
+  // little more than the body's radius off the wall ends they turn round, so heading for the next
+  // corner from 0.2 m short of one runs the body into the wall's end, where it stops dead. Within
+  // kCornerReach a corner also counts once the body is level with it (a long frame's step past it).
+  static constexpr float kArrive = 0.3f, kCorner = 0.05f, kCornerReach = 0.2f;
   static float horizontal(Vec3 v) { v.y = 0; return glm::length(v); }
+  bool reached(const Vec3& pos) const {
+    const float d = horizontal(corners_[next_] - pos);
+    if (d < kCorner) return true;
+    if (d >= kCornerReach) return false;
+    // The path's first point is where the walk began (or the nearest point of the mesh to it).
+    if (next_ == 0) return true;
+    Vec3 in = corners_[next_] - corners_[next_ - 1], past = pos - corners_[next_];
+    in.y = past.y = 0;
+    return glm::dot(in, past) >= 0.0f;
+  }
   StepStatus fail() { setWalkAxes(0, 0); return StepStatus::Failed; }
   bool plan(const Vec3& from, std::string& why) {
     corners_.clear();

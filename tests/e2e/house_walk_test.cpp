@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -134,6 +136,43 @@ TEST(HouseEndToEnd, InTheGamePlaySceneTheFirstCharacterStartsInTheHallAndWalksTo
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE((*p)["active"].get<bool>());
   EXPECT_NEAR((*p)["position"][1].get<double>(), 6.6, 0.1);
+}
+
+}  // namespace
+
+namespace {
+
+// Out in the grounds of the game-play scene (the house at -7.4, 0, -1.6), walking to the gate
+// from behind the house and from either side of it: the way turns round the house's and the
+// garage's corners, where a walker that heads for the next turn before reaching this one runs
+// into the corner and stops dead.
+TEST(HouseEndToEnd, InTheGamePlaySceneTheWalkerGoesRoundTheHouseToTheGate) {
+  const double ox = -7.4, oz = -1.6;
+  const double gate[2] = {22 + ox, -15 + oz};   // just inside the shut gate
+  const std::vector<std::pair<const char*, std::vector<double>>> starts = {
+      {"behind the house, west of the middle", {2, 18}},
+      {"behind the house, east of the middle", {12, 20}},
+      {"north of the garage", {21.5, 10}},
+      {"east of the garage", {28, 4}},
+  };
+  int k = 0;
+  for (const auto& [where, at] : starts) {
+    SCOPED_TRACE(where);
+    const Json s = Json::array({{{"frames", 2}},
+                                {{"call", "Levels/Level1/Tutorial#GameObject.SetActive"}, {"arg", false}},
+                                {{"call", "Enemies/Belzora#GameObject.SetActive"}, {"arg", false}},
+                                {{"teleport", {at[0] + ox, 0.1, at[1] + oz}}},
+                                {{"frames", 2}},
+                                {{"walk_to", {gate[0], 0, gate[1]}}, {"timeout", 40}}});
+    const std::string name = "gp_gate" + std::to_string(++k);
+    RunResult r = runBelzora({"--headless", "--scene", "GamePlay", "--data-dir", tempDir(name), "--script",
+                              writeTemp(name + ".json", s.dump()), "--dump", "-"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
+    const Json d = Json::parse(r.out);
+    const Json* p = object(d, "Players/Player1");
+    ASSERT_NE(p, nullptr);
+    EXPECT_LT(std::hypot((*p)["position"][0].get<double>() - gate[0], (*p)["position"][2].get<double>() - gate[1]), 0.35);
+  }
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ namespace {
 struct Stand { const char* point; std::vector<double> stand; };
 const Stand kStands[] = {
     {"House/Spawns/BatterySpawn", {-5.9, 6.62, 0.5}},   // on the attic trunk
-    {"House/Spawns/FuelCanSpawn", {13.0, 0, 4.4}},      // by the garage wall
+    {"House/Spawns/FuelCanSpawn", {13.4, 0, 4.4}},      // by the garage wall, a step back from it
 };
 std::vector<double> standBeside(const Json& dump, const std::string& item) {
   const Json* o = object(dump, item);
