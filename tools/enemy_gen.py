@@ -506,7 +506,8 @@ MAP_SCALE = 26.0
 # The HUD's touch grid (tools/house/rig.py): 9 mm buttons (140 units at the 1920x1080 reference)
 # with at least 2 mm (29 units) between them and between a button and the joystick. The tools
 # take the left-hand grid, above the joystick (which reaches 400 units up) and below the
-# character's name (790 units up).
+# character's name and health bar (767 units up); the cutter offer ends 30 units above the
+# final door's button.
 TOOL_BUTTON = (250, 140)
 TOOL_COLUMNS = (165, 455)            # centres from the left edge: 40 units apart
 TOOL_ROWS = (520, 690)               # centres from the bottom: 30 units apart
@@ -605,12 +606,13 @@ def tools_ui_template():
         # Offers for a rewarded video: the map beside the use button, a cutter beside the chooser.
         ui_button("MapButton", "Map (ad)", left, (c2 + 20, low), (290, 140), keys=["m"], active=True, font=TOOL_FONT,
                   onClick=("ToolsUI/MapOffer", "ObjectHitGroundScript.ShowRewardedVideo")),
-        ui_button("WatchAdButton", "Cutter (ad)", left, (c2 + 20 + 145 + 40 + 210, high), (420, 140), keys=["b"], font=TOOL_FONT,
+        ui_button("WatchAdButton", "Cutter (ad)", left, (c2 + 20 + 145 + 40 + 210, low), (420, 140), keys=["b"], font=TOOL_FONT,
                   onClick=("ToolsUI", "InApp_ToolsShow.WatchAd_WeaponButton")),
         obj("MapOffer", comps=[{"type": "ObjectHitGroundScript", "Map": "HouseMap", "WatchAdButton": "ToolsUI/MapButton"}]),
-        gauge("CutGauge", (0, 420), "Cutting", [0.75, 0.05, 0.05, 1]),
-        gauge("CrossGauge", (0, 480), "The cross holds her", [0.95, 0.8, 0.4, 1]),
-        gauge("BlindGauge", (0, 540), "She is blinded", [0.4, 0.85, 0.3, 1]),
+        # Over the middle of the view, above the offers; shown only while a tool acts.
+        gauge("CutGauge", (0, 650), "Cutting", [0.75, 0.05, 0.05, 1]),
+        gauge("CrossGauge", (0, 710), "The cross holds her", [0.95, 0.8, 0.4, 1]),
+        gauge("BlindGauge", (0, 770), "She is blinded", [0.4, 0.85, 0.3, 1]),
         tool_chooser(),
         description_panel(),
     ])

@@ -343,10 +343,17 @@ def gameplay_canvas():
                [show(f"{c}/HelpScreen")], color=BUTTON_QUIET, keys=["h"]),
         button("HealthButton", "Heal", rect((0, 1), (0, 1), (0, 1), (40 + hud_w + 40, -40), (hud_w, BUTTON_H)),
                [show(f"{c}/HealthOffer")], color=BUTTON_QUIET),
+        # Under the character's name, above the tools' grid of the left (whose top row ends 320
+        # units below the top); the day count beside the bar.
+        image("HealthBar", rect((0, 1), (0, 1), (0, 0.5), (40, -300), (250, 26)), [0.08, 0.05, 0.05, 0.85], raycast=False,
+              children=[image("Fill", stretch(4), [0.2, 0.78, 0.22, 1], raycast=False,
+                              imageType="Filled", fillMethod="Horizontal", fillAmount=1)]),
+        node("DaysText", [rect((0, 1), (0, 1), (0, 0.5), (310, -300), (300, 40)),
+                          {"type": "Text", "text": "", "fontSize": 32, "alignment": "MiddleLeft", "color": [0.92, 0.9, 0.85, 1]}]),
     ])
     controls = node("Controls", [stretch()], [
         node(f"Player{i + 1}Controls", [stretch(), {"type": "CanvasGroup", "alpha": 0, "interactable": False, "blocksRaycasts": False}],
-             [label("Name", ch["Name"], rect((0, 1), (0, 1), (0, 1), (40, -200), (540, 90)), FONT, ASH, "MiddleLeft", SERIF)])
+             [label("Name", ch["Name"], rect((0, 1), (0, 1), (0, 1), (40, -200), (240, 90)), FONT, ASH, "MiddleLeft", SERIF)])
         for i, ch in enumerate(CHARACTERS)])
     timer = image("Timer", rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -40), (520, 120)), [0.05, 0.03, 0.03, 0.75], "roundrect",
                   raycast=False, children=[label("Text", "Timer: 00:00", stretch(8), FONT, BONE)])

@@ -123,16 +123,26 @@ void UiSystem::layout() {
   const Vec4 safe = screen;
   const Vec4 whole{0, 0, float(App::screenWidth()), float(App::screenHeight())};
   drawnModal_ = topModal();
+  lifted_.clear();
+  bool liftedPlaced = false;
   for (uint32_t t : order_) {
     const Tree& tree = trees_[t];
     Canvas* c = tree.canvas;
+    if (!liftedPlaced && c->sortingOrder >= kOverlaySortingOrder) {
+      draw_.insert(draw_.end(), lifted_.begin(), lifted_.end());
+      liftedPlaced = true;
+    }
     const Node& root = nodes_[tree.first];
     if (root.rt) root.rt->rect_ = screen;
     Laid& top = laid_[tree.first];
-    top = {screen, c->scaleFactor(), root.group ? root.group->alpha : 1.0f, root.obj->activeInHierarchy() && c->enabled()};
-    if (top.shown)
+    top = {screen, c->scaleFactor(), root.group ? root.group->alpha : 1.0f, root.obj->activeInHierarchy() && c->enabled(),
+           root.modal && root.modal == drawnModal_};
+    if (top.shown) {
+      std::vector<DrawItem>& out = top.lifted && !liftedPlaced ? lifted_ : draw_;
+      if (top.lifted && root.modal->dim) out.push_back({nullptr, whole, std::clamp(root.modal->dimAlpha, 0.0f, 1.0f), top.scale});
       for (uint32_t g = root.graphics; g < root.graphicsEnd; ++g)
-        if (graphics_[g]->enabled()) draw_.push_back({graphics_[g], screen, top.alpha, top.scale});
+        if (graphics_[g]->enabled()) out.push_back({graphics_[g], screen, top.alpha, top.scale});
+    }
     // The nodes below, parents before children: each starts from its parent's rect, scale,
     // alpha and visibility. Hidden subtrees are laid out too (the dump and tests read their
     // rects) but not drawn.
@@ -157,14 +167,18 @@ void UiSystem::layout() {
       }
       if (const CanvasGroup* g = n.group) here.alpha = g->ignoreParentGroups ? g->alpha : here.alpha * g->alpha;
       here.shown = here.shown && n.obj->activeInHierarchy();
+      here.lifted = here.lifted || (n.modal && n.modal == drawnModal_);
       laid_[i] = here;
       if (!here.shown) continue;
+      // The shown dialogue and all inside it go over every canvas below the overlays.
+      std::vector<DrawItem>& out = here.lifted && !liftedPlaced ? lifted_ : draw_;
       if (n.modal && n.modal == drawnModal_ && n.modal->dim)
-        draw_.push_back({nullptr, whole, std::clamp(n.modal->dimAlpha, 0.0f, 1.0f), here.scale});
+        out.push_back({nullptr, whole, std::clamp(n.modal->dimAlpha, 0.0f, 1.0f), here.scale});
       for (uint32_t g = n.graphics; g < n.graphicsEnd; ++g)
-        if (graphics_[g]->enabled()) draw_.push_back({graphics_[g], here.rect, here.alpha, here.scale});
+        if (graphics_[g]->enabled()) out.push_back({graphics_[g], here.rect, here.alpha, here.scale});
     }
   }
+  if (!liftedPlaced) draw_.insert(draw_.end(), lifted_.begin(), lifted_.end());
   if (fade_ > 0.0f) draw_.push_back({nullptr, {0, 0, float(App::screenWidth()), float(App::screenHeight())}, fade_, 1.0f});
   coverIndex_ = -1;
   const float w = float(App::screenWidth()), h = float(App::screenHeight());
@@ -412,7 +426,7 @@ bool UiSystem::acceptsInput(const GameObject* o) const {
   const ModalPanel* m = topModal();
   if (!m || !o) return true;
   if (inside(o, m->gameObject())) return true;
-  return rootSortingOrder(o) > rootSortingOrder(m->gameObject());
+  return rootSortingOrder(o) >= kOverlaySortingOrder;
 }
 
 void UiSystem::setFocusedControl(Selectable* s) {

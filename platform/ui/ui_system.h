@@ -24,6 +24,11 @@ class Selectable;
 // moves the keyboard and gamepad focus, answers the back key and fades each new scene in.
 class UiSystem : public EngineSystem {
  public:
+  // Canvases from this sorting order up (the on-screen keyboard, ads) lie over a shown
+  // dialogue and take input with it; every canvas below is beneath the dialogue, whatever its
+  // own order (a dialogue of the tools is above the HUD's pause button).
+  static constexpr int kOverlaySortingOrder = 1000;
+
   const char* systemName() const override { return "ui"; }
   SystemOrder order() const override { return SystemOrder::Ui; }
   void beginFrame() override;   // layout + pointer dispatch from Input's touches, then keys
@@ -90,7 +95,7 @@ class UiSystem : public EngineSystem {
     uint32_t graphics, graphicsEnd;  // range in graphics_
   };
   struct Tree { Canvas* canvas; uint32_t first, end; };   // a root canvas and its nodes
-  struct Laid { Vec4 rect; float scale; float alpha; bool shown; };
+  struct Laid { Vec4 rect; float scale; float alpha; bool shown; bool lifted; };
   void rebuildTrees();
   void addNode(GameObject* obj, int32_t parent);
   std::vector<Node> nodes_;
@@ -100,6 +105,7 @@ class UiSystem : public EngineSystem {
   std::vector<Laid> laid_;
   uint64_t treesBuiltAt_ = ~uint64_t(0), treesCanvasChanges_ = ~uint64_t(0);
   std::vector<DrawItem> draw_;
+  std::vector<DrawItem> lifted_;   // the shown dialogue, drawn over the other canvases
   std::vector<Pointer> pointers_;
   int64_t laidOutFrame_ = -1;
   LiveList<Canvas> canvases_;

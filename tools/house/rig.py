@@ -104,7 +104,7 @@ def hud_template():
         ui_button("EnterButton", "Enter", right, (c2, ROWS[3]), keys=["gamepad_y", "v"], size=BUTTON_SIZE, font=72),
         # Not Return: that confirms the password, and the third lock's button would take it at
         # once. Not Start either: Start pauses. A, as the door never shows beside the pick button.
-        ui_button("FinalDoorOpenButton", "Leave", [0.5, 0], (0, 380), (320, 140), keys=["gamepad_a", "l"], font=72),
+        ui_button("FinalDoorOpenButton", "Leave", [0.5, 0], (0, 350), (320, 140), keys=["gamepad_a", "l"], font=72),
     ]
     controls = obj("PlayerControls", comps=[rect([0, 0], [1, 1]), {"type": "CanvasGroup"}], children=[
         # First, so every control placed later lies over it.
@@ -121,8 +121,8 @@ def hud_template():
                              rect([0, 0], [1, 1])], children=[
         controls,
         # Between the joystick and the context buttons.
-        ui_text("ObjectName", [0.5, 0], (0, 130), (760, 90), 72),
-        ui_text("WhatINeed", [0.5, 0], (0, 235), (760, 100), 72, color=(0.95, 0.3, 0.25, 1)),
+        ui_text("ObjectName", [0.5, 0], (0, 120), (760, 90), 72),
+        ui_text("WhatINeed", [0.5, 0], (0, 220), (760, 100), 72, color=(0.95, 0.3, 0.25, 1)),
         # Below the level's objective line at the top.
         ui_text("TextArea", [0.5, 1], (0, -360), (1200, 180), 72, color=(0.85, 0.12, 0.08, 1)),
         obj("Reticle", comps=[rect([0.5, 0.5], [0.5, 0.5], (0, 0), (40, 40)), {"type": "ReticleController"}], children=[

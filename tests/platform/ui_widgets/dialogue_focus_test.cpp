@@ -128,6 +128,45 @@ TEST_F(DialogueTest, NothingBeneathAShownDialogueTakesInputAndItIsDimmed) {
   EXPECT_EQ(Input::getAxis("Horizontal"), 1.0f);
 }
 
+// A dialogue on a low canvas is still over a HUD canvas sorted above it: drawn after it, and
+// that canvas's button neither taps nor hears its key. Overlays (the on-screen keyboard, ads)
+// stay over the dialogue and take input.
+TEST_F(DialogueTest, ADialogueIsOverEveryCanvasButTheOverlays) {
+  GameObject* top = World::get().createObject("TopCanvas");
+  top->addComponent<Canvas>()->sortingOrder = 10;
+  top->addComponent<RectTransform>();
+  GameObject* pause = button("Pause", top, {0.5f, 0.5f}, {0, 0}, {200, 100});
+  pause->addComponent<KeyBinding>()->keys = {"q"};
+  GameObject* overlay = World::get().createObject("Overlay");
+  overlay->addComponent<Canvas>()->sortingOrder = UiSystem::kOverlaySortingOrder;
+  overlay->addComponent<RectTransform>();
+  GameObject* ad = button("Ad", overlay, {0, 1}, {100, -100}, {160, 100});
+  dialogue->setActive(true);
+  frames(1);
+
+  const auto& list = World::get().system<UiSystem>()->drawList();
+  auto at = [&](GameObject* o) {
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].graphic && list[i].graphic->gameObject() == o) return i;
+    return list.size();
+  };
+  ASSERT_LT(at(pause), list.size());
+  EXPECT_GT(at(dialogue), at(pause)) << "the dialogue is drawn over the higher canvas";
+  EXPECT_GT(at(World::get().findByPath("Canvas/Dialogue/Yes")), at(pause));
+  EXPECT_LT(at(dialogue), at(ad)) << "and under the overlay";
+
+  tap(pause);
+  key("q");
+  EXPECT_EQ(clicks["Pause"], 0);
+  tap(ad);
+  EXPECT_EQ(clicks["Ad"], 1);
+
+  dialogue->setActive(false);
+  frames(1);
+  tap(pause);
+  EXPECT_EQ(clicks["Pause"], 1);
+}
+
 TEST_F(DialogueTest, ANewDialogueReplacesTheOneThatIsUp) {
   GameObject* other = rect("Other", canvas, {0.5f, 0.5f}, {0, 0}, {600, 400});
   other->setActive(false);

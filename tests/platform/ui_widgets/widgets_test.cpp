@@ -4,6 +4,7 @@
 #include "platform/core/registry.h"
 #include "platform/input/input.h"
 #include "platform/ui/joystick.h"
+#include "platform/ui/key_binding.h"
 #include "platform/ui/screen_keyboard.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_system.h"
@@ -199,6 +200,49 @@ TEST_F(KeyboardTest, OpenedForAFieldTypesIntoItWithoutTheFocus) {
   tapKey("done");
   EXPECT_EQ(submitted, std::vector<std::string>{"3z"});
   EXPECT_FALSE(ScreenKeyboard::visible());
+}
+
+// While the keyboard is up for a field: the gamepad walks its keys and types the focused one,
+// X rubs out, letters of the desktop keyboard type rather than press the screen's key bindings
+// or move the focus, the back key puts the keyboard away, and hiding the field takes it too.
+TEST_F(KeyboardTest, UpForAFieldItTakesTheGamepadAndKeepsLettersAsLetters) {
+  GameObject* pause = rect("Pause", &canvas->transform(), {0.1f, 0.1f}, {0, 0}, {100, 60});
+  pause->addComponent<Image>();
+  int paused = 0;
+  pause->addComponent<Button>()->onClick.addListener([&] { ++paused; });
+  pause->addComponent<KeyBinding>()->keys = {"p"};
+  auto press = [&](const char* k) {
+    inputFrame([&] {
+      Input::keyDown(k);
+      if (k[1] == 0) Input::addText(k);
+    });
+    inputFrame([&] { Input::keyUp(k); });
+  };
+  ScreenKeyboard::open("", field);
+  inputFrame([] {});
+  inputFrame([] {});
+  UiSystem* ui = World::get().system<UiSystem>();
+  ASSERT_NE(ui->focusedControl(), nullptr);
+  EXPECT_EQ(ui->focusedControl()->gameObject()->name, "Key_1") << "the focus starts on the top-left key";
+  for (const char* k : {"gamepad_down", "gamepad_right", "gamepad_a"}) press(k);   // 1 -> q -> w
+  EXPECT_EQ(field->text, "w");
+  for (const char* k : {"p", "a", "s"}) press(k);
+  EXPECT_EQ(field->text, "wpas");
+  EXPECT_EQ(paused, 0) << "a letter typed is not the pause key";
+  EXPECT_EQ(ui->focusedControl()->gameObject()->name, "Key_w") << "letters do not walk the focus";
+  press("gamepad_x");
+  EXPECT_EQ(field->text, "wpa");
+  press("escape");
+  EXPECT_FALSE(ScreenKeyboard::visible()) << "the back key puts it away";
+  press("p");
+  EXPECT_EQ(paused, 1) << "no longer typing: the key is the screen's again";
+
+  ScreenKeyboard::open("", field);
+  inputFrame([] {});
+  ASSERT_TRUE(ScreenKeyboard::visible());
+  field->gameObject()->setActive(false);
+  inputFrame([] {});
+  EXPECT_FALSE(ScreenKeyboard::visible()) << "the field's panel went, and the keyboard with it";
 }
 
 TEST_F(KeyboardTest, OpenedFromCodeTypesIntoItsOwnText) {
