@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -55,14 +58,42 @@ inline RunResult runBelzora(const std::vector<std::string>& args) {
   return r;
 }
 
+// Every temporary file and folder the tests make, removed when the test program ends with every
+// test passed; after a failure they stay for a look (a run's dumps are tens of megabytes, and
+// a shared /tmp fills up within a day otherwise).
+class TempPaths {
+ public:
+  static TempPaths& get() {
+    static TempPaths paths;
+    return paths;
+  }
+  std::string add(std::string p) {
+    for (const std::string& known : paths_)
+      if (known == p) return known;
+    return paths_.emplace_back(std::move(p));
+  }
+  ~TempPaths() {
+    const ::testing::UnitTest* t = ::testing::UnitTest::GetInstance();
+    if (t && t->Failed()) {
+      if (!paths_.empty()) std::fprintf(stderr, "e2e: temporary files kept after a failure: /tmp/belzora-e2e-%d-*\n", int(::getpid()));
+      return;
+    }
+    std::error_code ec;
+    for (const std::string& p : paths_) std::filesystem::remove_all(p, ec);
+  }
+
+ private:
+  std::vector<std::string> paths_;
+};
+
 inline std::string writeTemp(const std::string& name, const std::string& text) {
-  const std::string p = "/tmp/belzora-e2e-" + std::to_string(::getpid()) + "-" + name;
+  const std::string p = TempPaths::get().add("/tmp/belzora-e2e-" + std::to_string(::getpid()) + "-" + name);
   std::ofstream(p) << text;
   return p;
 }
 
 inline std::string tempDir(const std::string& name) {
-  const std::string p = "/tmp/belzora-e2e-" + std::to_string(::getpid()) + "-" + name;
+  const std::string p = TempPaths::get().add("/tmp/belzora-e2e-" + std::to_string(::getpid()) + "-" + name);
   ::mkdir(p.c_str(), 0755);
   return p;
 }
