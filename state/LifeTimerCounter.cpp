@@ -66,9 +66,20 @@ void LifeTimerCounter::Start() {
   mint = Prefs::getInt(PrefKeys::mint, mint);
 }
 
+// The timer counts from the stored stamp, which is ages back when there is none (thousands of
+// years in seconds): the score saturates instead of overflowing, so a long absence refills.
+namespace {
+int32_t wholeSeconds(float t) {
+  if (!(t == t)) return 0;
+  if (t >= 2147483647.0f) return INT32_MAX;
+  if (t <= -2147483648.0f) return INT32_MIN;
+  return int32_t(t);
+}
+}  // namespace
+
 void LifeTimerCounter::Update() {
   timer += Time::deltaTime();
-  score = int32_t(timer);
+  score = wholeSeconds(timer);
   lives = Prefs::getInt(PrefKeys::lives, lives);
   if (lives < 0 || lives > 5) {
     lives = lives < 0 ? 0 : 5;
@@ -102,7 +113,7 @@ void LifeTimerCounter::TimeDelay() {
     Prefs::setInt(PrefKeys::lives, lives);
     savedate();
     timer -= 600.0f;
-    score = int32_t(timer);
+    score = wholeSeconds(timer);
     timer += checkdate();
   } else if (score >= 60) {
     if (mint == 0) {
@@ -114,7 +125,7 @@ void LifeTimerCounter::TimeDelay() {
     Prefs::setInt(PrefKeys::mint, mint);
     savedate();
     timer -= 60.0f;
-    score = int32_t(timer);
+    score = wholeSeconds(timer);
     timer += checkdate() + Time::deltaTime();
   } else if (score >= 0) {
     sec = 59 - score;

@@ -134,6 +134,20 @@ TEST_F(LivesTest, AbsenceRefillsOneLifePerTenMinutesOrAllAfterFifty) {
   }
 }
 
+TEST_F(LivesTest, WithNoStampAtAllEveryLifeIsBack) {
+  // The missing stamp is ages back, more seconds than an int holds: the count must not wrap.
+  for (const char* stored : {static_cast<const char*>(nullptr), "yesterday"}) {
+    World::get().clearAll();
+    Prefs::deleteAll();
+    Prefs::setInt(PrefKeys::lives, 2);
+    if (stored) Prefs::setString(PrefKeys::lastsavedate1, stored);
+    build();
+    frames(1);
+    EXPECT_EQ(storedLives(), 5) << (stored ? stored : "no stamp");
+    EXPECT_EQ(counter->score, 0);
+  }
+}
+
 TEST_F(LivesTest, AMinuteStepWithNoMinutesLeftAddsALifeAndRestartsTheMinutes) {
   Prefs::setInt(PrefKeys::lives, 4);
   Prefs::setInt(PrefKeys::mint, 0);
