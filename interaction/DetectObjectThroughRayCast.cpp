@@ -295,7 +295,10 @@ void DetectObjectThroughRayCast::bindButtons() {
       {MissionCompleteButton, "HideMissiion"}, {DoorAdButton, "DoorAdFunction"},
       {CarAdButton, "CarAdFunction"},
   };
-  for (const auto& [button, op] : table) bindClick(button, [op] { callActive(op); });
+  for (const auto& entry : table) {
+    const char* op = entry.second;   // a named copy: not every compiler captures a structured binding
+    bindClick(entry.first, [op] { callActive(op); });
+  }
   // The drink is the health component's.
   bindClick(DrinkButton, [] {
     if (auto* h = findObjectOfType<PlayerHealthScript>()) h->PlayerDrinkFunction();

@@ -11,6 +11,7 @@ PACKAGES=(
   nlohmann-json3-dev libssl-dev
   libstb-dev fonts-dejavu-core libtinygltf-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   xvfb xauth libgl1-mesa-dri libegl-mesa0 mesa-utils-bin
 )
 

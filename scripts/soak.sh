@@ -10,14 +10,11 @@ cd "$(dirname "$0")/.."
 MINUTES="${1:-60}"
 SEED="${2:-$(( $(date +%s) % 1000000 ))}"
 JOBS="${JOBS:-$(nproc)}"
-BUILD="${SANITIZE_BUILD_DIR:-build-asan}"
 
 bash scripts/install-deps.sh
-echo "== sanitizer build of the game ($BUILD)"
-# The same configuration as the test command's sanitizer build, so neither rebuilds the other's work.
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBELZORA_SANITIZE=ON -DBELZORA_PLATFORM_ONLY=OFF \
-  -DBELZORA_BENCH=OFF -DBELZORA_PCH=OFF >/dev/null
-ninja -C "$BUILD" -j "$JOBS" soak
+echo "== sanitizer build of the soak"
+bash scripts/sanitize-build.sh soak
+BUILD="${SANITIZE_BUILD_DIR:-build-sanitize}"
 
 echo "== soak: GamePlay for $MINUTES minutes of game time, seed $SEED"
 data="$(mktemp -d /tmp/belzora-soak-XXXXXX)"

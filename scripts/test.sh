@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit and end-to-end tests, the scene validator,
-# a rendered screenshot check, and the engine tests again under ASan and UBSan.
+# a rendered screenshot check, the engine tests again under ASan and UBSan, the crash-consistency
+# kills, two minutes of the soak and 20 s of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -29,15 +30,14 @@ echo "== tests"
 ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 600
 
 echo "== engine tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-# Without precompiled headers, so every engine source is shown to include what it uses. The
-# game is built too, for the soak below, but only the engine's tests are run here.
-BUILD_TARGETS="test_platform soak" BUILD_DIR=build-asan bash scripts/build.sh \
-  -DBELZORA_SANITIZE=ON -DBELZORA_PLATFORM_ONLY=OFF -DBELZORA_BENCH=OFF -DBELZORA_PCH=OFF
+# One sanitizer tree makes the engine tests, the soak and the fuzz targets; only the engine's
+# tests are run under it here (the game's run in the soak).
+bash scripts/sanitize-build.sh test_platform soak $(cd tests/fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//')
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan -R '^test_platform$' --output-on-failure -j "$JOBS" --timeout 900
+  ctest --test-dir build-sanitize -R '^test_platform$' --output-on-failure -j "$JOBS" --timeout 900
 
 echo "== soak: two minutes of game play under the sanitizers"
-SANITIZE_BUILD_DIR=build-asan bash scripts/soak.sh 2 1
+bash scripts/soak.sh 2 1
 
 echo "== fuzzing the readers of outside input, 20 s each"
-bash scripts/fuzz.sh 20
+FUZZ_PARALLEL="$JOBS" bash scripts/fuzz.sh 20

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/data/scene_manager.h"
@@ -38,8 +40,14 @@
 #include "platform/ui/ui_system.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/common_interface_defs.h>
 #define SOAK_SANITIZER_CALLBACK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOAK_SANITIZER_CALLBACK 1
+#endif
+#endif
+#ifdef SOAK_SANITIZER_CALLBACK
+#include <sanitizer/common_interface_defs.h>
 #endif
 
 using namespace bz;
@@ -70,6 +78,20 @@ bool finite(const Quat& q) { return std::isfinite(q.x) && std::isfinite(q.y) && 
 
 constexpr int kPointer = 2000;
 
+// Counts the scenes the run went through, so its summary shows it left the first level.
+int64_t gSceneLoads = 0;
+std::set<std::string> gScenesSeen;
+class SceneLoadCounter : public EngineSystem {
+ public:
+  const char* systemName() const override { return "soak scene counter"; }
+  SystemOrder order() const override { return SystemOrder::Audio; }
+  void sceneLoaded(Scene& s) override {
+    ++gSceneLoads;
+    gScenesSeen.insert(s.name);
+  }
+};
+BZ_SYSTEM(SceneLoadCounter);
+
 class Player {
  public:
   explicit Player(uint64_t seed) : rng_(seed) {}
@@ -86,6 +108,8 @@ class Player {
   }
 
   std::string lastAction() const { return what_; }
+  int64_t taps() const { return taps_; }
+  int64_t teleports() const { return teleports_; }
 
  private:
   enum class Kind { Idle, Walk, Look, Tap, Teleport };
@@ -179,6 +203,7 @@ class Player {
     tapAt_ = o->getComponent<RectTransform>()->screenCenter();
     Input::touchDown(kPointer, tapAt_);
     tapped_ = true;
+    ++taps_;
     what_ = "tap " + o->path();
   }
 
@@ -191,6 +216,7 @@ class Player {
     if (points.empty() || !player) return;
     GameObject* p = points[size_t(range(0, int(points.size()) - 1))];
     player->teleport(p->transform().position());
+    ++teleports_;
     what_ = "teleport to " + p->path();
   }
 
@@ -199,6 +225,7 @@ class Player {
   int left_ = 0;
   Vec2 axes_{0, 0}, look_{0, 0}, pos_{0, 0}, tapAt_{0, 0};
   bool tapped_ = false;
+  int64_t taps_ = 0, teleports_ = 0;
   std::string what_ = "start";
 };
 
@@ -313,17 +340,22 @@ int main(int argc, char** argv) {
       for (const std::string& l : Log::lines()) errorsSeen += l.rfind("[error]", 0) == 0;
       Log::clear();
     }
+    if (gFrame % 600 == 0 || gFrame + 1 == frames) peak = std::max(peak, residentMiB());
     if (gFrame % (60 * 600) == 0 || gFrame + 1 == frames) {
-      peak = std::max(peak, residentMiB());
-      std::printf("soak: %.0f s, frame %lld, scene %s, %.0f MiB resident, last action %s\n", double(gFrame) / 60.0,
-                  static_cast<long long>(gFrame), SceneManager::activeSceneName().c_str(), residentMiB(),
+      std::printf("soak: %.0f s, frame %lld, scene %s, %lld taps, %lld scene loads, %.0f MiB resident, last action %s\n",
+                  double(gFrame) / 60.0, static_cast<long long>(gFrame), SceneManager::activeSceneName().c_str(),
+                  static_cast<long long>(player.taps()), static_cast<long long>(gSceneLoads), residentMiB(),
                   player.lastAction().c_str());
       std::fflush(stdout);
     }
   }
   for (const std::string& l : Log::lines()) errorsSeen += l.rfind("[error]", 0) == 0;
-  std::printf("soak: clean after %lld frames; memory %.0f MiB after the warm-up, %.0f MiB at most; %zu error lines logged\n",
-              static_cast<long long>(frames), memoryBase, peak, errorsSeen);
+  std::string seen;
+  for (const std::string& n : gScenesSeen) seen += (seen.empty() ? "" : ", ") + n;
+  std::printf("soak: clean after %lld frames; %lld taps, %lld teleports, %lld scene loads (%s); memory %.0f MiB after the "
+              "warm-up, %.0f MiB at most; %zu error lines logged\n",
+              static_cast<long long>(frames), static_cast<long long>(player.taps()), static_cast<long long>(player.teleports()),
+              static_cast<long long>(gSceneLoads), seen.c_str(), memoryBase, peak, errorsSeen);
   Prefs::save();
   world.shutdown();
   return 0;
