@@ -3,11 +3,12 @@
 // again with its navigation mesh from the cache (a warm reload: clips and textures are already
 // made; bench_cold_start times the first load), a whole windowed frame at 1280x720 on this
 // machine's GL from a fixed pose (budget 16.7 ms on two cores), the same frame step by step, and
-// path queries on the house mesh. Figures are medians, also given as ratios or percentages of
-// their budgets.
+// path queries on the house mesh. Figures are medians, also given as percentages of their
+// budgets.
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -45,6 +46,10 @@ double median(std::vector<double>& v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
 }
+double p95(std::vector<double>& v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[std::min(v.size() - 1, v.size() * 95 / 100)];
+}
 
 std::string dataDir() {
   static std::string dir = [] {
@@ -60,6 +65,7 @@ struct Setup {
   bool gl = false;
   bool loaded = false;
 };
+
 
 Setup& setup() {
   static Setup* s = [] {
@@ -125,8 +131,8 @@ void BM_GamePlayHeadlessFrame_PlayerWalking(benchmark::State& state) {
   state.counters["walked_m_per_s"] = walked / (frame / 60.0);
   const double m = median(ms);
   state.counters["median_ms"] = m;
-  state.counters["ratio_to_0.5ms"] = m / 0.5;
-  state.counters["ratio_to_16.7ms"] = m / kFrameMs;
+  state.counters["%_of_0.5ms"] = 100.0 * m / 0.5;
+  state.counters["%_of_16.7ms"] = 100.0 * m / kFrameMs;
 }
 BENCHMARK(BM_GamePlayHeadlessFrame_PlayerWalking)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
@@ -147,7 +153,7 @@ void BM_GamePlayLoadWithCachedNavMesh(benchmark::State& state) {
   for (int i = 0; i < 3; ++i) World::get().frame(1.0f / 60.0f);
   const double m = median(ms);
   state.counters["median_ms"] = m;
-  state.counters["ratio_to_150ms"] = m / 150.0;
+  state.counters["%_of_150ms"] = 100.0 * m / 150.0;
   state.counters["navmesh_from_cache"] = cached ? 1 : 0;
   state.counters["nav_polygons"] = NavMesh::polygonCount();
 }
@@ -195,9 +201,17 @@ int enemiesShown() {
 
 // Kept out of line so an instruction count can be taken of the drawing alone
 // (valgrind --tool=callgrind --toggle-collect='*drawAndWait*' with LP_NUM_THREADS=0).
-[[gnu::noinline]] void drawAndWait(Renderer& r) {
-  r.renderFrame(false);
+// Presented and swapped as the game does, so the copy to the window is paid for too.
+[[gnu::noinline]] void drawAndWait(Setup& s) {
+  s.renderer.renderFrame(true);
+  s.window.swap();
   glFinish();   // the rasterizer works on threads; count the whole frame
+}
+
+double cpuMs(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 int cores() {
@@ -220,23 +234,28 @@ void windowedFrame(benchmark::State& state, bool profile, bool antialias = true)
     Input::beginFrame();
     World::get().frame(1.0f / 60.0f);
     if (ui) ui->layout();
-    s.renderer.renderFrame(false);
+    drawAndWait(s);
   }
   s.renderer.setProfiling(profile);
   RenderSettings::get().antialias = antialias;
-  std::vector<double> ms, update;
+  std::vector<double> ms, update, processCpu, threadCpu;
   ms.reserve(4096);
   update.reserve(4096);
+  processCpu.reserve(4096);
+  threadCpu.reserve(4096);
   Renderer::Steps sum;
   double overdraw = 0;
   for (auto _ : state) {
     Input::beginFrame();
+    const double p0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID), c0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
     auto t0 = std::chrono::steady_clock::now();
     World::get().frame(1.0f / 60.0f);
     if (ui) ui->layout();
     auto t1 = std::chrono::steady_clock::now();
-    drawAndWait(s.renderer);
+    drawAndWait(s);
     const auto t2 = std::chrono::steady_clock::now();
+    processCpu.push_back(cpuMs(CLOCK_PROCESS_CPUTIME_ID) - p0);
+    threadCpu.push_back(cpuMs(CLOCK_THREAD_CPUTIME_ID) - c0);
     const double d = std::chrono::duration<double, std::milli>(t2 - t0).count();
     ms.push_back(d);
     update.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
@@ -252,9 +271,14 @@ void windowedFrame(benchmark::State& state, bool profile, bool antialias = true)
   const double m = median(ms);
   const Renderer::Stats& st = s.renderer.stats();
   state.counters["median_ms"] = m;
+  state.counters["p95_ms"] = p95(ms);
   state.counters["%_of_16.7ms"] = 100.0 * m / kFrameMs;
   state.counters["cores"] = cores();
   state.counters["update_ms"] = median(update);
+  // CPU time of a frame: every thread (the rasterizer's too), and the calling thread alone. On a
+  // busy machine the wall time stretches, these much less.
+  state.counters["process_cpu_ms"] = median(processCpu);
+  state.counters["thread_cpu_ms"] = median(threadCpu);
   state.counters["drawn"] = st.drawn;
   state.counters["occluded"] = st.occluded;
   state.counters["batches"] = st.batches;
