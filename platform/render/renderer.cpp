@@ -62,7 +62,7 @@ bool Renderer::init(int width, int height) {
   u.camPos = L("uCamPos"); u.ambient = L("uAmbient"); u.fogColor = L("uFogColor"); u.fogDensity = L("uFogDensity");
   u.exposure = L("uExposure"); u.lightPos = L("uLightPos"); u.lightColor = L("uLightColor");
   u.lightDir = L("uLightDir"); u.lightParam = L("uLightParam");
-  u.lightLo = L("uLightLo"); u.lightHi = L("uLightHi"); u.shadowTexel = L("uShadowTexel"); u.shadowLight = L("uShadowLight");
+  u.lightLo = L("uLightLo"); u.lightHi = L("uLightHi"); u.shadowLight = L("uShadowLight");
   u.dLightViewProj = glGetUniformLocation(depthProgram_, "uLightViewProj");
   u.pScene = glGetUniformLocation(postProgram_, "uScene");
   u.pResolution = glGetUniformLocation(postProgram_, "uResolution");

@@ -121,7 +121,7 @@ class Renderer {
   struct Uniforms {
     int viewProj, shadowMat, tiling, metricUV, shadowNormalBias;
     int tex, shadowMap, bump, specular, unlit, seeThrough, camPos, ambient, fogColor, fogDensity,
-        exposure, lightPos, lightColor, lightDir, lightParam, lightLo, lightHi, shadowTexel, shadowLight;
+        exposure, lightPos, lightColor, lightDir, lightParam, lightLo, lightHi, shadowLight;
     int dLightViewProj;
     int pScene, pResolution, pTexel, pAntialias, pVignette, pGrain, pFrame;
   };

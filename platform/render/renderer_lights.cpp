@@ -206,7 +206,6 @@ void Renderer::uploadLights(bool shadows) {
   auto& u = u_;
   glUniformMatrix4fv(u.shadowMat, 1, GL_FALSE, &shadowMatrix_[0][0]);
   glUniform1f(u.shadowNormalBias, shadowLight_ && shadowLight_->type == LightType::Directional ? 0.04f : 0.015f);
-  glUniform2f(u.shadowTexel, 1.0f / float(shadowSize_), 1.0f / float(shadowSize_));
   glUniform1i(u.shadowMap, 1);
   Vec4 lpos[kMaxLights], lcol[kMaxLights], ldir[kMaxLights], lpar[kMaxLights], llo[kMaxLights], lhi[kMaxLights];
   int count = 0;

@@ -80,17 +80,14 @@ uniform vec4 uLightDir[8];
 uniform vec4 uLightParam[8];
 uniform vec4 uLightLo[8];   // the box the light reaches: walls and floors stop it
 uniform vec4 uLightHi[8];
-uniform vec2 uShadowTexel;
 uniform int uShadowLight;   // index of the shadowed light, -1 for none
 
+// One filtered tap: the comparison of the four texels round the point, blended. Four taps cost
+// a quarter of the pass on the software rasterizer for an edge a texel softer.
 float shadowAt(vec4 sc) {
   vec3 p = sc.xyz / sc.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float s = texture(uShadowMap, vec3(p.xy + vec2(-0.7, -0.7) * uShadowTexel, p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(0.7, -0.7) * uShadowTexel, p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(-0.7, 0.7) * uShadowTexel, p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(0.7, 0.7) * uShadowTexel, p.z));
-  return s * 0.25;
+  return texture(uShadowMap, p);
 }
 
 // Relief from the height kept in the texture's alpha, without tangents.
