@@ -4,7 +4,8 @@
 //   headless:            belzora --headless --scene S --frames 1
 //   windowed_cold_clips: belzora --scene S --frames 1 (offscreen window, a sound device that
 //                        plays into nothing, no clip made before)
-//   windowed_warm_clips: the same with every clip in the clip cache from an earlier start
+//   windowed_warm_clips: the same with every clip in the clip cache and every procedural texture
+//                        in the render cache from an earlier start (a second launch)
 // Reported: time to the first frame (the program's own start-up report; before main, loading,
 // the first frame), the whole process to its exit and its peak memory. With BELZORA_BEFORE_EXE naming an older
 // build, each start of ours is paired with one of it in the same iteration (before_process_ms).
@@ -105,17 +106,17 @@ Start runOnce(const std::string& exe, const std::vector<std::string>& args, cons
 enum Mode { kHeadless, kWindowedColdClips, kWindowedWarmClips };
 
 struct Setup {
-  std::string navCache, clipCache;
+  std::string navCache, clipCache, renderCache;
 };
 
 // The navigation mesh baked and (for the warm case) every clip made, once, by an untimed start.
 const Setup& setup() {
   static Setup s = [] {
-    Setup st{tempDir("navcache"), tempDir("clipcache")};
+    Setup st{tempDir("navcache"), tempDir("clipcache"), tempDir("rendercache")};
     const std::string data = tempDir("warmup");
     runOnce(BELZORA_EXE, {"--scene", "GamePlay", "--seconds", "4", "--data-dir", data},
-            {"BELZORA_NAVMESH_CACHE=" + st.navCache, "BELZORA_CLIP_CACHE=" + st.clipCache, "SDL_VIDEODRIVER=offscreen",
-             "ALSOFT_DRIVERS=null"});
+            {"BELZORA_NAVMESH_CACHE=" + st.navCache, "BELZORA_CLIP_CACHE=" + st.clipCache, "BELZORA_RENDER_CACHE=" + st.renderCache,
+             "SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null"});
     std::error_code ec;
     fs::remove_all(data, ec);
     return st;
@@ -140,7 +141,10 @@ void BM_ColdStart(benchmark::State& state, const char* scene, Mode mode) {
     std::vector<std::string> env = {"BELZORA_NAVMESH_CACHE=" + st.navCache, "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy"};
     if (mode == kHeadless) args.insert(args.begin(), "--headless");
     else env.push_back("SDL_VIDEODRIVER=offscreen");
-    if (mode == kWindowedWarmClips) env.push_back("BELZORA_CLIP_CACHE=" + st.clipCache);
+    if (mode == kWindowedWarmClips) {
+      env.push_back("BELZORA_CLIP_CACHE=" + st.clipCache);
+      env.push_back("BELZORA_RENDER_CACHE=" + st.renderCache);
+    }
     auto ours = [&] {
       const Start s = runOnce(BELZORA_EXE, args, env);
       failed += !s.ok || !s.reported;

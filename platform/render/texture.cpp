@@ -11,6 +11,7 @@
 #include "platform/core/assets.h"
 #include "platform/core/math.h"
 #include "platform/render/gl.h"
+#include "platform/render/texture_store.h"
 
 namespace bz {
 
@@ -382,7 +383,7 @@ uint32_t TextureCache::get(std::string_view spec) {
   ImageData img;
   uint32_t tex = 0;
   bool shape = spec == "circle" || spec == "ring" || spec == "roundrect";
-  if (generateTexture(spec, img)) tex = uploadTexture(img, true, !shape);
+  if (TextureStore::produce(spec, 256, img)) tex = uploadTexture(img, true, !shape);
   else if (loadImageFile(std::string(spec), img)) tex = uploadTexture(img, true, true);
   entries_.push_back({std::string(spec), tex});   // a missing file is remembered as 0
   return tex;
