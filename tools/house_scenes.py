@@ -222,8 +222,6 @@ def outside():
         piece("Verge", [9, -0.15, -43.05], [110, 0.3, 54.1], "grass_ground", tag="Floor", color=[0.55, 0.6, 0.5]),
         part("Lane", [22, 0.012, -43], [5, 0.02, 54], "dirt_ground"),
         part("LaneInside", [22, 0.012, -12], [4, 0.02, 8], "dirt_ground"),
-        obj("GatePostL", [19.85, 1.35, -16], children=[part("Post", [0, 0, 0], [0.3, 2.7, 0.3], "brick_wall")]),
-        obj("GatePostR", [24.15, 1.35, -16], children=[part("Post", [0, 0, 0], [0.3, 2.7, 0.3], "brick_wall")]),
         obj("Sign", [18.6, 0, -17.2], [0, 15, 0], children=[
             part("Pole", [0, 0.8, 0], [0.08, 1.6, 0.08], "furniture_wood", [0.3, 0.24, 0.2]),
             part("Board", [0, 1.45, 0.05], [0.9, 0.4, 0.04], "furniture_wood", [0.42, 0.33, 0.26], rot=[0, 0, -6]),

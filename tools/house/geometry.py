@@ -32,12 +32,12 @@ CAR_AT = (14.5, 0.0, 10.1)
 TILE = 4.0
 
 
-def part(name, lo, hi, mat, solid=True, tag=None, shadows=True):
+def part(name, lo, hi, mat, solid=True, tag=None, shadows=True, color=None):
     """A box from corner lo to hi; one longer than TILE across x or z is an unseen collider (when
-    solid) holding seen tiles."""
+    solid) holding seen tiles. `color` tints the material."""
     size = [abs(hi[i] - lo[i]) for i in range(3)]
     if max(size[0], size[2]) <= TILE + 1e-6:
-        return box(name, lo, hi, mat, solid=solid, tag=tag, shadows=shadows)
+        return box(name, lo, hi, mat, solid=solid, tag=tag, shadows=shadows, color=color)
     c = [(lo[i] + hi[i]) / 2 for i in range(3)]
     nx, nz = math.ceil(size[0] / TILE - 1e-6), math.ceil(size[2] / TILE - 1e-6)
     tx, tz = size[0] / nx, size[2] / nz
@@ -45,11 +45,11 @@ def part(name, lo, hi, mat, solid=True, tag=None, shadows=True):
     for i in range(nx):
         for j in range(nz):
             at = [-size[0] / 2 + (i + 0.5) * tx, 0, -size[2] / 2 + (j + 0.5) * tz]
-            tiles.append(piece(f"Tile{len(tiles)}", at, [tx, size[1], tz], mat, solid=False, shadows=shadows))
+            tiles.append(piece(f"Tile{len(tiles)}", at, [tx, size[1], tz], mat, solid=False, shadows=shadows, color=color))
     return obj(name, c, tag=tag, comps=[collider(False, None, size)] if solid else None, children=tiles)
 
 
-def wall_x(name, x0, x1, z, y0, h, mat, openings=(), t=WALL, solid=True):
+def wall_x(name, x0, x1, z, y0, h, mat, openings=(), t=WALL, solid=True, color=None):
     """A wall along x at z (centre line) from x0 to x1. openings: (x_start, x_end, top)."""
     out = []
     cuts = sorted(openings)
@@ -57,31 +57,31 @@ def wall_x(name, x0, x1, z, y0, h, mat, openings=(), t=WALL, solid=True):
     k = 0
     for (a, b, top) in cuts:
         if a > x + 1e-6:
-            out.append(part(f"{name}_{k}", (x, y0, z - t / 2), (a, y0 + h, z + t / 2), mat, solid=solid))
+            out.append(part(f"{name}_{k}", (x, y0, z - t / 2), (a, y0 + h, z + t / 2), mat, solid=solid, color=color))
             k += 1
         if top < h - 1e-6:
-            out.append(box(f"{name}_{k}", (a, y0 + top, z - t / 2), (b, y0 + h, z + t / 2), mat, solid=solid))
+            out.append(box(f"{name}_{k}", (a, y0 + top, z - t / 2), (b, y0 + h, z + t / 2), mat, solid=solid, color=color))
             k += 1
         x = b
     if x1 > x + 1e-6:
-        out.append(part(f"{name}_{k}", (x, y0, z - t / 2), (x1, y0 + h, z + t / 2), mat, solid=solid))
+        out.append(part(f"{name}_{k}", (x, y0, z - t / 2), (x1, y0 + h, z + t / 2), mat, solid=solid, color=color))
     return out
 
 
-def wall_z(name, z0, z1, x, y0, h, mat, openings=(), t=WALL, solid=True):
+def wall_z(name, z0, z1, x, y0, h, mat, openings=(), t=WALL, solid=True, color=None):
     out = []
     z = z0
     k = 0
     for (a, b, top) in sorted(openings):
         if a > z + 1e-6:
-            out.append(part(f"{name}_{k}", (x - t / 2, y0, z), (x + t / 2, y0 + h, a), mat, solid=solid))
+            out.append(part(f"{name}_{k}", (x - t / 2, y0, z), (x + t / 2, y0 + h, a), mat, solid=solid, color=color))
             k += 1
         if top < h - 1e-6:
-            out.append(box(f"{name}_{k}", (x - t / 2, y0 + top, a), (x + t / 2, y0 + h, b), mat, solid=solid))
+            out.append(box(f"{name}_{k}", (x - t / 2, y0 + top, a), (x + t / 2, y0 + h, b), mat, solid=solid, color=color))
             k += 1
         z = b
     if z1 > z + 1e-6:
-        out.append(part(f"{name}_{k}", (x - t / 2, y0, z), (x + t / 2, y0 + h, z1), mat, solid=solid))
+        out.append(part(f"{name}_{k}", (x - t / 2, y0, z), (x + t / 2, y0 + h, z1), mat, solid=solid, color=color))
     return out
 
 

@@ -80,7 +80,7 @@ def _build(kind, name, e, y, floor_height):
         fn = wall_x if along == "x" else wall_z
         openings = [tuple(o) for o in e.get("openings", [])]
         return fn(name, e["from"], e["to"], e["at"], y, e.get("height", floor_height), e["material"], openings,
-                  t=e.get("thickness", WALL), solid=e.get("solid", True))
+                  t=e.get("thickness", WALL), solid=e.get("solid", True), color=e.get("color"))
     if kind == "door":
         h = e["hinge"]
         at = [h[0], h[1] + y, h[2]]

@@ -57,6 +57,13 @@ class TableTest(unittest.TestCase):
         self.assertEqual([p["name"] for p in parts], ["Wl_0", "Wl_1", "Wl_2"])
         self.assertEqual([p["scale"] for p in parts], [[1, 3, 0.2], [1, 0.8, 0.2], [2, 3, 0.2]])
 
+    def test_a_wall_colour_tints_every_piece_it_is_drawn_in(self):
+        parts = table.build({"wall": "F", "along": "x", "from": 0, "to": 13, "at": 1, "material": "m", "color": [0.3, 0.3, 0.3],
+                             "openings": [[3, 4, 2.0]]}, 0, 3.0)
+        renderers = [c for p in parts for o in [p] + p.get("children", []) for c in o.get("components", []) if c["type"] == "MeshRenderer"]
+        self.assertEqual(len(renderers), 5)   # before the opening, over it, and the long rest in three tiles
+        self.assertTrue(all(c["color"] == [0.3, 0.3, 0.3] and c["material"] == "m" for c in renderers), renderers)
+
     def test_faults_name_the_entry(self):
         cases = [
             ({"prop": "Rug", "at": [0, 0, 0]}, "prop Rug: needs 'size'"),
