@@ -2,6 +2,7 @@
 
 #include "interaction/InteractiveObject.h"
 #include "interaction/ReticleController.h"
+#include "platform/app/player_settings.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/core/registry.h"
@@ -32,5 +33,6 @@ void Interactor::Update() {
       interactiveObject = hit.transform ? hit.transform->gameObject()->getComponent<InteractiveObject>() : nullptr;
   }
   if (reticleController) reticleController->ShowIcon(interactiveObject != nullptr);
-  if (interactiveObject && Input::getKeyDown("e")) interactiveObject->PerformAction();
+  // The use key: E unless the player chose another.
+  if (interactiveObject && Input::getKeyDown(PlayerSettings::current().key(KeyAction::Use))) interactiveObject->PerformAction();
 }

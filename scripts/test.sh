@@ -18,6 +18,7 @@ bash tools/check_enemies.sh
 python3 tools/house_scenes.py --check
 python3 tools/screens_gen.py --check
 python3 tools/levels_gen.py --check
+python3 tools/settings_gen.py --check
 
 echo "== rendered frames of the demo scene and of the game's first screen"
 ./build/belzora --scene Demo --frames 30 --size 1280x720 --data-dir build/test-data --screenshot build/demo.png

@@ -395,14 +395,18 @@ def ui_label(text, size=34, color=(0.92, 0.86, 0.8, 1)):
     return obj("Label", comps=[rect([0, 0], [1, 1]), {"type": "Text", "text": text, "fontSize": size, "color": r(color)}])
 
 
-def ui_button(name, label, anchor, pos, size=(230, 110), keys=None, active=False, font=34, **events):
+def ui_button(name, label, anchor, pos, size=(230, 110), keys=None, active=False, font=34, action=None, **events):
     comps = [rect(anchor, anchor, pos, size), {"type": "RawImage", "texture": "roundrect", "color": [0.12, 0.03, 0.03, 0.82]}]
     button = {"type": "Button"}
     for ev, (target, call) in events.items():
         button[ev] = [{"target": target, "call": call}]
     comps.append(button)
     if keys:
-        comps.append({"type": "KeyBinding", "keys": keys})
+        binding = {"type": "KeyBinding", "keys": keys}
+        if action:
+            # The desktop key is the player's choice for this action, the listed one by default.
+            binding["action"] = action
+        comps.append(binding)
     return obj(name, active=active, comps=comps, children=[ui_label(label, font)])
 
 
@@ -590,17 +594,20 @@ def tools_ui_template():
                        font=TOOL_FONT, onClick=("ToolsUI/ToolChooser", "GameObject.SetActive"))
     opener["components"][2]["onClick"][0]["arg"] = True
     change["children"].append(opener)
+    # The tools' grid goes with the stick when a left-handed player moves it to the right.
+    mirror = {"type": "MirrorLayout", "only": [f"ToolsUI/{b}" for b in ("CutterButton", "CrossButton", "AcidButton", "ChangeWeaponButton",
+                                                                        "MapButton", "WatchAdButton")]}
     return obj("ToolsUI", comps=[{"type": "Canvas", "referenceResolution": [1920, 1080], "scaleMode": "Expand", "sortingOrder": 3},
-                                 rect([0, 0], [1, 1]), tools_show],
+                                 rect([0, 0], [1, 1]), tools_show, mirror],
                children=[
         # A blow lands: the screen runs red.
         obj("BloodEffect", active=False, comps=[rect([0, 0], [1, 1]), {"type": "RawImage", "texture": "noise", "color": [0.55, 0, 0, 0.55],
                                                                          "raycastTarget": False}]),
-        ui_button("CutterButton", "Cut", left, (c1, low), TOOL_BUTTON, keys=["z", "gamepad_rb"], font=TOOL_FONT,
+        ui_button("CutterButton", "Cut", left, (c1, low), TOOL_BUTTON, keys=["z", "gamepad_rb"], action="tools", font=TOOL_FONT,
                   onDown=("ToolHands/CutterVolume", "Weapon_System.OnDown"), onUp=("ToolHands/CutterVolume", "Weapon_System.OnUp")),
-        ui_button("CrossButton", "Cross", left, (c1, low), TOOL_BUTTON, keys=["z", "gamepad_rb"], font=TOOL_FONT,
+        ui_button("CrossButton", "Cross", left, (c1, low), TOOL_BUTTON, keys=["z", "gamepad_rb"], action="tools", font=TOOL_FONT,
                   onClick=("ToolHands", "cross_.CrossButton")),
-        ui_button("AcidButton", "Throw", left, (c1, low), TOOL_BUTTON, keys=["z", "gamepad_rb"], font=TOOL_FONT,
+        ui_button("AcidButton", "Throw", left, (c1, low), TOOL_BUTTON, keys=["z", "gamepad_rb"], action="tools", font=TOOL_FONT,
                   onDown=("ToolHands/AcidVolume", "AcidicWater.OnDown"), onUp=("ToolHands/AcidVolume", "AcidicWater.OnUp")),
         change,
         # Offers for a rewarded video: the map beside the use button, a cutter beside the chooser.

@@ -47,6 +47,15 @@ def loading_panel(name, bar_path_root, component=None, text="Loading...", active
     ], active=active)
 
 
+def settings_panel(return_to=None):
+    """The player's settings (template SettingsPanel, tools/settings_gen.py); closing it shows
+    `return_to` again."""
+    panel = {"name": "SettingsPanel", "prefab": "SettingsPanel", "active": False}
+    if return_to:
+        panel["components"] = [{"type": "SettingsPanel", "returnTo": return_to}]
+    return panel
+
+
 # ---- splash -----------------------------------------------------------------------------------------
 
 def splash():
@@ -109,6 +118,8 @@ def main_menu(provider):
                [bind(m, "MainMenu.SoundMuteFunction")], color=BUTTON_QUIET),
         button("SoundPlayButton", "Sound off", rect((1, 0), (1, 0), (1, 0), (right_x, 60), (420, BUTTON_H)),
                [bind(m, "MainMenu.SoundPlayFunction")], color=BUTTON_QUIET, active=False),
+        button("SettingsButton", "Settings", rect((1, 0), (1, 0), (1, 0), (right_x - 420 - 60, 60), (420, BUTTON_H)),
+               [show(f"{c}/SettingsPanel")], color=BUTTON_QUIET),
     ]
 
     help_screen = dialogue(
@@ -149,6 +160,7 @@ def main_menu(provider):
         help_screen,
         new_game,
         exit_dialogue,
+        settings_panel(),
     ], extra=[{"type": "FocusScope", "navigate": True, "backButton": f"{c}/Menu/ExitButton",
                "firstSelected": f"{c}/Menu/PlayButton"}])
 
@@ -297,7 +309,9 @@ def gameplay_canvas():
         ("MenuButton", "Leave the night", [show(f"{c}/GameExit")]),
     ], top=-170, colors=[BUTTON, BUTTON_QUIET, BUTTON_QUIET]) + [
         # The reset erases everything: it sits apart at the bottom and asks first.
-        button("ResetButton", "Erase progress", rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 50), (620, BUTTON_H)),
+        button("SettingsButton", "Settings", rect((0.5, 0), (0.5, 0), (0.5, 0), (-225, 50), (420, BUTTON_H)),
+               [show(f"{c}/SettingsPanel")], color=BUTTON_QUIET),
+        button("ResetButton", "Erase progress", rect((0.5, 0), (0.5, 0), (0.5, 0), (225, 50), (420, BUTTON_H)),
                [show(f"{c}/ConfirmReset")], color=DEEP_BLOOD, text_color=ASH)],
         cancel=f"{c}/PauseMenu/ResumeButton", first=f"{c}/PauseMenu/ResumeButton")
     confirm_reset = dialogue(
@@ -336,9 +350,16 @@ def gameplay_canvas():
     # heal in the top-left. Leaving the night is not on the HUD at all: it is in the pause panel,
     # behind a question, away from the buttons a thumb finds often.
     hud_w = 250
+    pause_button = button("PauseButton", "Pause", rect((1, 1), (1, 1), (1, 1), (-40, -40), (hud_w, BUTTON_H)),
+                          [bind(g, "GameController.PauseGame"), show(f"{c}/PauseMenu")], color=BUTTON_QUIET,
+                          keys=["gamepad_start", "p"])
+    # P unless the player chose another key; a lost window, the app put away or the gamepad gone
+    # pause as the button does, but never over a night's outcome or a loading screen.
+    pause_button["components"][-1]["action"] = "pause"
+    pause_button["components"].append({"type": "PressOnFocusLoss", "notWhileShown": [
+        f"{c}/LevelComplete", f"{c}/FinalComplete", f"{c}/LevelFailed", f"{c}/LoadingScreen"]})
     hud = node("HUD", [stretch()], [
-        button("PauseButton", "Pause", rect((1, 1), (1, 1), (1, 1), (-40, -40), (hud_w, BUTTON_H)),
-               [bind(g, "GameController.PauseGame"), show(f"{c}/PauseMenu")], color=BUTTON_QUIET, keys=["gamepad_start", "p"]),
+        pause_button,
         button("HelpButton", "Help", rect((0, 1), (0, 1), (0, 1), (40, -40), (hud_w, BUTTON_H)),
                [show(f"{c}/HelpScreen")], color=BUTTON_QUIET, keys=["h"]),
         button("HealthButton", "Heal", rect((0, 1), (0, 1), (0, 1), (40 + hud_w + 40, -40), (hud_w, BUTTON_H)),
@@ -362,6 +383,7 @@ def gameplay_canvas():
     return canvas(c, [
         controls, timer, instruction, hud,
         level_complete, final_complete, level_failed, pause, confirm_reset, help_screen, game_exit, health_offer,
+        settings_panel(f"{c}/PauseMenu"),
         loading,
     ], sorting=10, extra=[{"type": "FocusScope", "navigate": False, "backButton": f"{c}/HUD/PauseButton"}])
 

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/files.h"
+#include "platform/app/player_settings.h"
 #include "platform/core/log.h"
 
 namespace bz {
@@ -113,9 +114,16 @@ bool App::quitRequested() { return st().quit; }
 void App::clearQuit() { st().quit = false; }
 int App::targetFrameRate() { return st().targetFps; }
 void App::setTargetFrameRate(int fps) { st().targetFps = fps; }
+int App::frameRateLimit() {
+  // The player's cap may hold the game below the rate it asks for, never above it.
+  const int fps = std::max(0, st().targetFps);
+  const int cap = PlayerSettings::current().frameRateLimit();
+  return cap > 0 && (fps == 0 || cap < fps) ? cap : fps;
+}
 int App::screenRefreshRate() { return st().refresh; }
 void App::setScreenRefreshRate(int hz) { st().refresh = hz > 0 ? hz : 60; }
 void App::vibrate() {
+  if (!PlayerSettings::current().vibration) return;
   ++st().vibrations;
   log("vibrate (no vibration device on this platform)");
 }

@@ -11,8 +11,8 @@ namespace bz {
 enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
 enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer, LinuxEditor };
 // What happens to the application as a whole: the window loses or regains focus, the app goes
-// to the background or comes back, the process is about to end.
-enum class AppEvent { FocusLost, FocusGained, Paused, Resumed, Quitting };
+// to the background or comes back, the process is about to end, the gamepad in use goes away.
+enum class AppEvent { FocusLost, FocusGained, Paused, Resumed, Quitting, GamepadLost };
 
 // Application services: data folder, identity, network, URLs, quitting, frame rate, vibration.
 class App {
@@ -38,11 +38,15 @@ class App {
   static void clearQuit();
   static int targetFrameRate();
   static void setTargetFrameRate(int fps);
+  // What frames are held to: the target frame rate, or the player's cap where that is lower
+  // (0: no limit).
+  static int frameRateLimit();
   static int screenRefreshRate();
   static void setScreenRefreshRate(int hz);
   // Listeners run on the game thread when the platform reports an AppEvent.
   static void addLifecycleListener(std::function<void(AppEvent)> fn);
   static void notifyLifecycle(AppEvent e);
+  // Does nothing while the player has turned vibration off.
   static void vibrate();
   static int vibrationCount();
   static bool headless();

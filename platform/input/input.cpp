@@ -46,6 +46,7 @@ bool Input::getMouseButtonUp(int b) { return b >= 0 && b < 3 && s().mouseRelease
 bool Input::getKey(std::string_view n) { return s().keys.count(n) > 0; }
 bool Input::getKeyDown(std::string_view n) { return s().pressed.count(n) > 0; }
 bool Input::getKeyUp(std::string_view n) { return s().released.count(n) > 0; }
+std::vector<std::string> Input::keysDown() { return {s().pressed.begin(), s().pressed.end()}; }
 
 float Input::getAxis(std::string_view name) {
   auto it = s().axes.find(name);

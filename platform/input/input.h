@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/math.h"
 
@@ -29,6 +30,8 @@ class Input {
   static bool getKey(std::string_view name);
   static bool getKeyDown(std::string_view name);
   static bool getKeyUp(std::string_view name);
+  // Every key that went down this frame, by name (for a screen where the player picks a key).
+  static std::vector<std::string> keysDown();
   // Sum of all sources of the axis, clamped to -1..1 ("Mouse X"/"Mouse Y" are not clamped).
   static float getAxis(std::string_view name);
   static float getAxisRaw(std::string_view name) { return getAxis(name); }

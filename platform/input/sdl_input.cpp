@@ -24,6 +24,24 @@ std::string sdlKeyName(int32_t key) {
   return n;
 }
 
+namespace {
+constexpr const char* kDefaultWalk[4] = {"w", "s", "a", "d"};
+constexpr SDL_Scancode kDefaultWalkScancodes[4] = {SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_A, SDL_SCANCODE_D};
+}  // namespace
+
+SdlInput::SdlInput() {
+  for (size_t i = 0; i < 4; ++i) walkScancodes_[i] = kDefaultWalkScancodes[i];
+}
+
+void SdlInput::setKeys(const std::array<std::string, 4>& walk, const std::string& lookToggle) {
+  for (size_t i = 0; i < 4; ++i) {
+    // A chosen key is the key of that name wherever the layout puts it.
+    walkScancodes_[i] = walk[i] == kDefaultWalk[i] ? kDefaultWalkScancodes[i]
+                                                    : int(SDL_GetScancodeFromKey(SDL_GetKeyFromName(walk[i].c_str())));
+  }
+  lookToggle_ = lookToggle;
+}
+
 void SdlInput::setScreen(int dw, int dh, int ww, int wh) {
   width_ = std::max(1, dw);
   height_ = std::max(1, dh);
@@ -140,7 +158,7 @@ void SdlInput::handleEvent(const SDL_Event& e) {
       std::string name = sdlKeyName(e.key.keysym.sym);
       if (e.type == SDL_KEYDOWN) {
         if (e.key.repeat) break;
-        if (name == "tab") setPointerCaptured(!captured_);
+        if (name == lookToggle_) setPointerCaptured(!captured_);
         Input::keyDown(name);
       } else {
         Input::keyUp(name);
@@ -183,8 +201,9 @@ void SdlInput::endEvents(float dt) {
   const Uint8* k = SDL_GetKeyboardState(nullptr);
   float h = 0, v = 0;
   if (k) {
-    h = float((k[SDL_SCANCODE_D] || k[SDL_SCANCODE_RIGHT]) - (k[SDL_SCANCODE_A] || k[SDL_SCANCODE_LEFT]));
-    v = float((k[SDL_SCANCODE_W] || k[SDL_SCANCODE_UP]) - (k[SDL_SCANCODE_S] || k[SDL_SCANCODE_DOWN]));
+    auto held = [&](int code) { return code > SDL_SCANCODE_UNKNOWN && code < SDL_NUM_SCANCODES && k[code]; };
+    h = float((held(walkScancodes_[3]) || k[SDL_SCANCODE_RIGHT]) - (held(walkScancodes_[2]) || k[SDL_SCANCODE_LEFT]));
+    v = float((held(walkScancodes_[0]) || k[SDL_SCANCODE_UP]) - (held(walkScancodes_[1]) || k[SDL_SCANCODE_DOWN]));
   }
   Input::setAxis("Horizontal", Input::Source::Keyboard, h);
   Input::setAxis("Vertical", Input::Source::Keyboard, v);

@@ -9,9 +9,10 @@ struct _SDL_GameController;
 namespace bz {
 
 // Turns SDL events into Input's state: fingers become touches (ids 0..9, smallest free first),
-// the left mouse button acts as a touch where no finger is down, WASD/arrows feed "Horizontal"
-// and "Vertical" (Source::Keyboard), mouse look with the pointer captured (Tab or right mouse
-// toggles) feeds "Mouse X"/"Mouse Y", Escape is the key "escape" (the phone's back key).
+// the left mouse button acts as a touch where no finger is down, the walking keys (WASD unless
+// the player chose others) and arrows feed "Horizontal" and "Vertical" (Source::Keyboard), mouse
+// look with the pointer captured (the look-toggle key, Tab unless chosen otherwise, or the right
+// mouse button toggles) feeds "Mouse X"/"Mouse Y", Escape is the key "escape" (the phone's back key).
 // A gamepad (SDL's controller API): left stick walks (Source::Gamepad), right stick looks,
 // buttons are keys "gamepad_a", "gamepad_b", "gamepad_x", "gamepad_y", "gamepad_start",
 // "gamepad_back", "gamepad_lb", "gamepad_rb", "gamepad_lt", "gamepad_rt", "gamepad_up",
@@ -28,6 +29,12 @@ class SdlInput {
   void endEvents(float dt);
   void shutdown();
 
+  // The player's walking keys (forward, back, left, right) and look-toggle key, by the names
+  // sdlKeyName gives. The defaults walk by the keys' places, so WASD sits under the same
+  // fingers on any layout; the arrows always walk.
+  void setKeys(const std::array<std::string, 4>& walk, const std::string& lookToggle);
+  bool hasGamepad() const { return pad_ != nullptr; }
+
   bool pointerCaptured() const { return captured_; }
   void setPointerCaptured(bool on);
   static constexpr int kMaxFingers = 10;
@@ -35,6 +42,8 @@ class SdlInput {
   float mouseSensitivity = 0.1f;
   float stickLookSpeed = 2.0f;
   float stickDeadZone = 0.2f;
+
+  SdlInput();
 
  private:
   int fingerSlot(int64_t sdlFinger, bool create);
@@ -52,6 +61,8 @@ class SdlInput {
   _SDL_GameController* pad_ = nullptr;
   int32_t padId_ = -1;
   bool ltDown_ = false, rtDown_ = false;
+  std::array<int, 4> walkScancodes_;   // forward, back, left, right
+  std::string lookToggle_ = "tab";
 };
 
 // Our key name for an SDL key code: letters and digits as themselves, then "escape", "space",

@@ -5,6 +5,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include "platform/app/player_settings.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -278,8 +279,15 @@ void CharacterController::FixedUpdate() {
 }
 
 void CharacterController::Update() {
-  if (lookAxis.x != 0) transform()->rotate(kUp, lookAxis.x * horizontalSensitivity, Space::World);
-  if (lookAxis.y != 0) setPitch(pitch() + lookAxis.y * verticalSensitivity);
+  // The desktop's looks (the captured mouse, the right stick: "Mouse X"/"Mouse Y", in degrees)
+  // turn the body beside the game's look axis, and the player's sensitivity and inversion
+  // apply to every one of them.
+  const PlayerSettings& p = PlayerSettings::current();
+  Vec2 turn = lookAxis * Vec2(horizontalSensitivity, verticalSensitivity);
+  if (readInput) turn += Vec2(Input::getAxis("Mouse X"), Input::getAxis("Mouse Y"));
+  turn *= Vec2(p.lookSensitivityX, p.invertLook ? -p.lookSensitivityY : p.lookSensitivityY);
+  if (turn.x != 0) transform()->rotate(kUp, turn.x, Space::World);
+  if (turn.y != 0) setPitch(pitch() + turn.y);
 }
 
 }  // namespace bz

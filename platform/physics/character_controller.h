@@ -12,7 +12,9 @@ enum CollisionFlags : int { kCollisionNone = 0, kCollisionSides = 1, kCollisionA
 // gravity, steps up to stepOffset and walks slopes up to slopeLimit, sliding along what it
 // touches. Looking: lookAxis.x × horizontalSensitivity turns the body about +Y,
 // lookAxis.y × verticalSensitivity tilts the camera, clamped to [minimumPitch, maximumPitch]
-// (degrees, positive looks up). The game writes lookAxis every frame.
+// (degrees, positive looks up). The game writes lookAxis every frame; while it reads input the
+// captured mouse and the right stick turn it too. The player's look sensitivity multiplies every
+// turn, and inverted look tilts the other way.
 class CharacterController : public Collider {
  public:
   float radius = 0.35f;

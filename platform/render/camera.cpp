@@ -1,6 +1,7 @@
 #include "platform/render/camera.h"
 
 #include "platform/app/app.h"
+#include "platform/app/player_settings.h"
 #include "platform/core/game_object.h"
 #include "platform/core/view.h"
 #include "platform/core/world.h"
@@ -57,8 +58,14 @@ Mat4 Camera::viewMatrix() const {
   return glm::scale(Mat4(1.0f), Vec3(1, 1, -1)) * glm::inverse(world);
 }
 
+float Camera::viewFieldOfView() const {
+  for (const Transform* t = transform()->parent(); t; t = t->parent())
+    if (t->gameObject()->getComponent("CharacterController")) return PlayerSettings::current().fieldOfView;
+  return fieldOfView;
+}
+
 Mat4 Camera::projectionMatrix(float aspect) const {
-  return glm::perspective(glm::radians(fieldOfView), aspect > 0 ? aspect : 1.0f, nearClipPlane, farClipPlane);
+  return glm::perspective(glm::radians(viewFieldOfView()), aspect > 0 ? aspect : 1.0f, nearClipPlane, farClipPlane);
 }
 
 Vec3 Camera::worldToScreenPoint(const Vec3& p) const {

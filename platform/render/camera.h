@@ -18,6 +18,9 @@ class Camera : public Component {
   Vec3 worldToScreenPoint(const Vec3& p) const;   // pixels, z = distance along forward
   Mat4 viewMatrix() const;
   Mat4 projectionMatrix(float aspect) const;
+  // The field of view drawn with: the player's own for the eyes of a first-person body (a
+  // camera under a CharacterController), else fieldOfView.
+  float viewFieldOfView() const;
 };
 
 }  // namespace bz

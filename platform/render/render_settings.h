@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -32,5 +33,9 @@ struct RenderSettings {
   // Applies the keys present in a scene's "render" object; false if it held a wrong value.
   static bool apply(const nlohmann::json& render);
 };
+
+// The player's brightness as the post pass applies it to each display-ready channel (0..1):
+// a gamma above 1 lifts the dark end. The settings panel's calibration mark uses it too.
+inline float brightnessCurve(float channel, float gamma) { return gamma == 1.0f || gamma <= 0.0f ? channel : std::pow(channel, 1.0f / gamma); }
 
 }  // namespace bz

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/app.h"
+#include "platform/app/player_settings.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/data/scene_loader.h"
@@ -35,6 +36,8 @@ void RenderSystem::start(World& world) {
     window_.close();
     return;
   }
+  // A scale given on the command line (tools, tests) holds; otherwise the player's applies.
+  scaleFromCommandLine_ = Settings::has("render.resolutionScale");
   Renderer::setActive(renderer_.get());
   App::setScreenshotHandler([](const std::string& path) { return renderer::saveScreenshot(path); });
   SDL_StartTextInput();
@@ -78,9 +81,25 @@ void RenderSystem::beginFrame() {
       App::notifyLifecycle(AppEvent::Paused);
     if (e.type == SDL_APP_DIDENTERFOREGROUND || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED))
       App::notifyLifecycle(AppEvent::Resumed);
+    const bool hadPad = input_.hasGamepad();
     input_.handleEvent(e);
+    if (hadPad && !input_.hasGamepad()) App::notifyLifecycle(AppEvent::GamepadLost);
   }
+  applyPlayerSettings();
   input_.endEvents(Time::unscaledDeltaTime());
+}
+
+void RenderSystem::applyPlayerSettings() {
+  const PlayerSettings& p = PlayerSettings::current();
+  if (renderer_) {
+    renderer_->setBrightness(p.brightness);
+    if (!scaleFromCommandLine_) renderer_->setResolutionScale(p.resolutionScale);
+  }
+  if (settingsRevision_ == PlayerSettings::revision()) return;
+  settingsRevision_ = PlayerSettings::revision();
+  const auto key = [&](KeyAction a) { return p.keys[size_t(a)]; };
+  input_.setKeys({key(KeyAction::WalkForward), key(KeyAction::WalkBack), key(KeyAction::WalkLeft), key(KeyAction::WalkRight)},
+                 key(KeyAction::LookToggle));
 }
 
 void RenderSystem::render() {

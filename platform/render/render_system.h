@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "platform/core/live_list.h"
@@ -39,6 +40,11 @@ class RenderSystem : public EngineSystem {
 
  private:
   void syncSize();
+  // Brightness and resolution scale every frame (both return at once when unchanged); the
+  // keys the window reads when the player changed them.
+  void applyPlayerSettings();
+  bool scaleFromCommandLine_ = false;
+  uint32_t settingsRevision_ = 0;
   Window window_;
   std::unique_ptr<Renderer> renderer_;
   SdlInput input_;

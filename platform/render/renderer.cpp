@@ -70,6 +70,7 @@ bool Renderer::init(int width, int height) {
   u.pAntialias = glGetUniformLocation(postProgram_, "uAntialias");
   u.pVignette = glGetUniformLocation(postProgram_, "uVignette");
   u.pGrain = glGetUniformLocation(postProgram_, "uGrain");
+  u.pGamma = glGetUniformLocation(postProgram_, "uGamma");
   u.pFrame = glGetUniformLocation(postProgram_, "uFrame");
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(1, &instanceVbo_);
@@ -267,6 +268,7 @@ void Renderer::renderFrame(bool present) {
   glUniform1i(u_.pAntialias, cam && rs.antialias ? 1 : 0);
   glUniform1f(u_.pVignette, cam ? rs.vignette : 0.0f);
   glUniform1f(u_.pGrain, cam ? rs.grain : 0.0f);
+  glUniform1f(u_.pGamma, brightness_);
   glUniform1f(u_.pFrame, float(frameCount_ % 64));
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -66,6 +66,9 @@ class Renderer {
   static constexpr float kDefaultResolutionScale = 0.5f;
   void setResolutionScale(float scale);
   float resolutionScale() const { return resolutionScale_; }
+  // The player's brightness: a gamma over the 3D picture (brightnessCurve), 1 leaves it alone.
+  void setBrightness(float gamma) { brightness_ = gamma > 0.0f ? gamma : 1.0f; }
+  float brightness() const { return brightness_; }
   int sceneWidth() const { return sceneW_; }
   int sceneHeight() const { return sceneH_; }
 
@@ -123,7 +126,7 @@ class Renderer {
     int tex, shadowMap, bump, specular, unlit, seeThrough, camPos, ambient, fogColor, fogDensity,
         exposure, lightPos, lightColor, lightDir, lightParam, lightLo, lightHi, shadowLight;
     int dLightViewProj;
-    int pScene, pResolution, pTexel, pAntialias, pVignette, pGrain, pFrame;
+    int pScene, pResolution, pTexel, pAntialias, pVignette, pGrain, pFrame, pGamma;
   };
 
   // The 3D pass (renderer_scene.cpp): lights, collect, shadow, passes.
@@ -151,6 +154,7 @@ class Renderer {
   int presentX_ = 0, presentY_ = 0, windowW_ = 0, windowH_ = 0;   // 0: the window is the picture
   float resolutionScale_ = kDefaultResolutionScale;
   bool batching_ = false, depthPrepass_ = false, profiling_ = false, occlusionCulling_ = true;
+  float brightness_ = 1.0f;
   OcclusionBuffer occlusion_;
   double stepStart_ = 0;
   uint32_t fragmentQuery_ = 0;

@@ -120,7 +120,7 @@ void Renderer::collect(FrameView& v) {
   stats_.occluders = occlusion_.boxes();
   stats_.occluded = 0;
   // Pixels per metre at unit distance, to size objects on screen.
-  const float pxPerUnit = float(sceneH_) * 0.5f / std::tan(glm::radians(v.cam->fieldOfView) * 0.5f);
+  const float pxPerUnit = float(sceneH_) * 0.5f / std::tan(glm::radians(v.cam->viewFieldOfView()) * 0.5f);
   batches_.update(meshes_, *v.renderers, v.lights);
   for (const MeshRenderer* mr : v.renderers->walk()) {
     if (!mr->isActiveAndEnabled() || (mr->batchState.group >= 0 && mr->batchState.group < int(batches_.groups().size()))) continue;

@@ -209,6 +209,7 @@ uniform int uAntialias;
 uniform float uVignette;
 uniform float uGrain;
 uniform float uFrame;
+uniform float uGamma;
 
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
@@ -236,6 +237,8 @@ vec3 smoothEdges(vec3 m) {
 void main() {
   vec3 c = texture(uScene, vUV).rgb;
   if (uAntialias == 1) c = smoothEdges(c);
+  // The player's brightness (brightnessCurve in render_settings.h).
+  if (uGamma != 1.0) c = pow(c, vec3(1.0 / uGamma));
   vec2 d = vUV - 0.5;
   d.x *= uResolution.x / uResolution.y;
   c *= 1.0 - uVignette * smoothstep(0.25, 1.0, length(d) * 1.25);

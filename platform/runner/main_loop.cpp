@@ -8,6 +8,7 @@
 
 #include "platform/app/app.h"
 #include "platform/app/files.h"
+#include "platform/app/player_settings.h"
 #include "platform/app/prefs.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -63,8 +64,8 @@ float frameTime(bool headless, long long frame, std::chrono::steady_clock::time_
   last = now;
   if (frame == 0) dt = 1.0f / 60.0f;
   // Without vsync the frame-rate cap keeps a desktop from spinning.
-  if (App::targetFrameRate() > 0) {
-    const float want = 1.0f / float(App::targetFrameRate());
+  if (const int fps = App::frameRateLimit(); fps > 0) {
+    const float want = 1.0f / float(fps);
     if (dt < want) {
       std::this_thread::sleep_for(std::chrono::duration<float>(want - dt));
       last = std::chrono::steady_clock::now();
@@ -164,6 +165,7 @@ int runMain(int argc, char** argv) {
   if (!o.dataDir.empty() && !makeDirs(o.dataDir)) return usageError("--data-dir " + excerpt(o.dataDir, 200) + " is not a folder and cannot be made one");
   App::setPersistentDataPath(o.dataDir.empty() ? App::persistentDataPath() : o.dataDir);
   Prefs::open(App::persistentDataPath());
+  PlayerSettings::open(App::persistentDataPath());
   Random::seed(o.seedGiven || headless ? o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
 
   // A bad script is a usage error, found before anything starts.
@@ -181,6 +183,7 @@ int runMain(int argc, char** argv) {
   if (!o.validate) {
     App::notifyLifecycle(AppEvent::Quitting);
     Prefs::save();
+    PlayerSettings::save();
   }
   world.shutdown();
   return rc;

@@ -321,6 +321,18 @@ class LookStep : public DriverStep {
   Vec2 pos_{0, 0};
 };
 
+// What the platform reports about the app as a whole, as a phone or a desktop would.
+class AppEventStep : public DriverStep {
+ public:
+  explicit AppEventStep(AppEvent e) : event_(e) {}
+  StepStatus tick(std::string&) override {
+    App::notifyLifecycle(event_);
+    return StepStatus::Done;
+  }
+ private:
+  AppEvent event_;
+};
+
 // One readable line for whoever watches a scripted run: game time, the scene, the text.
 class SayStep : public DriverStep {
  public:
@@ -369,6 +381,16 @@ void addStepVerbs(DriverVerbTable& table) {
   table.emplace("key", [](const Json& s, std::string& e) -> std::unique_ptr<DriverStep> {
     if (!s["key"].is_string() || s["key"].get<std::string>().empty()) { e = "\"key\" needs a key name"; return nullptr; }
     return std::make_unique<KeyStep>(s["key"].get<std::string>());
+  });
+  table.emplace("app", [](const Json& s, std::string& e) -> std::unique_ptr<DriverStep> {
+    static const std::pair<const char*, AppEvent> kEvents[] = {
+        {"focus_lost", AppEvent::FocusLost}, {"focus_gained", AppEvent::FocusGained}, {"background", AppEvent::Paused},
+        {"foreground", AppEvent::Resumed},   {"gamepad_lost", AppEvent::GamepadLost}};
+    if (s["app"].is_string())
+      for (const auto& [name, ev] : kEvents)
+        if (s["app"].get<std::string>() == name) return std::make_unique<AppEventStep>(ev);
+    e = "\"app\" needs one of \"focus_lost\", \"focus_gained\", \"background\", \"foreground\", \"gamepad_lost\"";
+    return nullptr;
   });
   table.emplace("call", [](const Json& s, std::string& e) -> std::unique_ptr<DriverStep> {
     if (!s["call"].is_string() || s["call"].get<std::string>().find('#') == std::string::npos) {

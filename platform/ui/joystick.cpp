@@ -24,7 +24,30 @@ void Joystick::OnPointerUp(const PointerEvent& e) {
   if (e.pointerId == pointerId_) release();
 }
 
-void Joystick::OnDisable() { release(); }
+void Joystick::OnDisable() {
+  release();
+  returnHome();
+}
+
+void Joystick::floatTo(Vec2 pos) {
+  auto* rt = gameObject()->getComponent<RectTransform>();
+  if (!rt || rt->sizeDelta.x <= 0.0f) return;
+  if (!floating_) home_ = rt->anchoredPosition;
+  floating_ = true;
+  const float pxPerUnit = rt->rect_.z / rt->sizeDelta.x;
+  if (pxPerUnit <= 0.0f) return;
+  const Vec2 by = pos - rt->screenCenter();
+  rt->anchoredPosition += by / pxPerUnit;
+  // This frame's layout is done: the rectangle moves now, so the first steer sees the new centre.
+  rt->rect_.x += by.x;
+  rt->rect_.y += by.y;
+}
+
+void Joystick::returnHome() {
+  if (!floating_) return;
+  floating_ = false;
+  if (auto* rt = gameObject()->getComponent<RectTransform>()) rt->anchoredPosition = home_;
+}
 
 void Joystick::steer(Vec2 pos) {
   auto* rt = gameObject()->getComponent<RectTransform>();

@@ -22,6 +22,12 @@ class Joystick : public Component, public PointerHandler {
   Vec2 value() const { return value_; }
   bool held() const { return pointerId_ >= 0; }
 
+  // A floating stick (the player's joystick mode, see JoystickZone) comes to the finger: its
+  // centre moves under `screenPos` until returnHome puts it back where it rests.
+  void floatTo(Vec2 screenPos);
+  void returnHome();
+  bool floating() const { return floating_; }
+
   void Awake() override;
   void OnDisable() override;
   void LateUpdate() override;
@@ -34,6 +40,8 @@ class Joystick : public Component, public PointerHandler {
   void release();
   int pointerId_ = -1;
   Vec2 value_{0, 0};
+  bool floating_ = false;
+  Vec2 home_{0, 0};   // anchoredPosition while resting
 };
 
 }  // namespace bz

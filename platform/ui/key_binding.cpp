@@ -1,5 +1,8 @@
 #include "platform/ui/key_binding.h"
 
+#include "platform/app/player_settings.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui.h"
@@ -8,11 +11,25 @@
 
 namespace bz {
 
+void KeyBinding::Awake() {
+  action_ = -1;
+  if (action.empty()) return;
+  for (size_t i = 0; i < kKeyActionCount; ++i)
+    if (action == PlayerSettings::actionName(KeyAction(i))) action_ = int(i);
+  if (action_ < 0) logWarning(gameObject()->path() + ": KeyBinding.action: no key action \"" + action + "\"; the listed keys answer");
+}
+
 void KeyBinding::Update() {
   auto* button = gameObject()->getComponent<Button>();
   if (!button) return;
   bool down = false, up = false;
   for (const std::string& k : keys) {
+    if (action_ >= 0 && k.rfind("gamepad_", 0) != 0) continue;   // the player's key answers instead
+    down |= Input::getKeyDown(k);
+    up |= Input::getKeyUp(k);
+  }
+  if (action_ >= 0) {
+    const std::string& k = PlayerSettings::current().keys[size_t(action_)];
     down |= Input::getKeyDown(k);
     up |= Input::getKeyUp(k);
   }
@@ -42,6 +59,9 @@ void KeyBinding::OnDisable() {
   }
 }
 
-BZ_COMPONENT(KeyBinding) { t.field("keys", &KeyBinding::keys); }
+BZ_COMPONENT(KeyBinding) {
+  t.field("keys", &KeyBinding::keys);
+  t.field("action", &KeyBinding::action);
+}
 
 }  // namespace bz

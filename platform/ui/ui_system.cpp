@@ -353,6 +353,7 @@ void UiSystem::objectsFreed() {
   if (focusSel_ && focusSel_->gameObject()->isDestroyed()) focusSel_ = nullptr;
   if (confirmTarget_ && confirmTarget_->gameObject()->isDestroyed()) confirmTarget_ = nullptr;
   if (focusRoot_ && focusRoot_->isDestroyed()) focusRoot_ = nullptr;
+  if (keyCapture_ && keyCapture_->gameObject()->isDestroyed()) keyCapture_ = nullptr;
   modals_.erase(std::remove_if(modals_.begin(), modals_.end(), [](ModalPanel* m) { return m->gameObject()->isDestroyed(); }), modals_.end());
   scopes_.erase(std::remove_if(scopes_.begin(), scopes_.end(), [](FocusScope* f) { return f->gameObject()->isDestroyed(); }), scopes_.end());
   drawnModal_ = nullptr;
@@ -459,6 +460,7 @@ void UiSystem::sceneLoaded(Scene&) {
   focusRoot_ = nullptr;
   confirmTarget_ = nullptr;
   confirmKey_.clear();
+  keyCapture_ = nullptr;
 }
 
 bool UiSystem::focusable(const Selectable* s) const {
@@ -535,6 +537,7 @@ bool UiSystem::back(ModalPanel* m, FocusScope* s) {
 }
 
 void UiSystem::keys() {
+  if (keyCapture_ && keyCapture_->isActiveAndEnabled()) return;
   // The on-screen keyboard, while up, holds the focus above every panel: a gamepad walks its
   // keys and A types the focused one. The letters of a desktop keyboard type (so W, A, S, D do
   // not move the focus), Return is its "done" and the back key puts it away.

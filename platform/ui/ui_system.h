@@ -68,6 +68,11 @@ class UiSystem : public EngineSystem {
   Selectable* focusedControl() const { return focusSel_; }
   void setFocusedControl(Selectable* s);
 
+  // While a control waits for a key of the player's choosing (KeyChooser), the menus do not
+  // move the focus, press or go back with the keys.
+  void setKeyCapture(Component* owner) { keyCapture_ = owner; }
+  Component* keyCapture() const { return keyCapture_; }
+
   // The part of the screen clear of notches and rounded corners, in pixels (x, y, w, h).
   // Insets come from the platform where it reports them, else the setting
   // ui.safeArea=LEFT,TOP,RIGHT,BOTTOM (pixels).
@@ -132,6 +137,7 @@ class UiSystem : public EngineSystem {
   float fade_ = 0.0f;
   int coverIndex_ = -1;
   ModalPanel* drawnModal_ = nullptr;
+  Component* keyCapture_ = nullptr;
 };
 
 }  // namespace bz

@@ -68,7 +68,7 @@ COLUMNS = (-165, -455)              # centres from the right edge: 40 units apar
 ROWS = (280, 450, 620, 790)         # centres from the bottom: 30 units apart
 
 
-def ui_button(name, label, anchor, pos, size=(230, 110), keys=None, font=34):
+def ui_button(name, label, anchor, pos, size=(230, 110), keys=None, font=34, action=None):
     comps = [
         rect(anchor, anchor, pos, size),
         {"type": "RawImage", "texture": "roundrect", "color": [0.12, 0.03, 0.03, 0.82]},
@@ -76,7 +76,11 @@ def ui_button(name, label, anchor, pos, size=(230, 110), keys=None, font=34):
     ]
     if keys:
         # A gamepad face button and a desktop key press the button while it is shown.
-        comps.append({"type": "KeyBinding", "keys": keys})
+        binding = {"type": "KeyBinding", "keys": keys}
+        if action:
+            # The desktop key is the player's choice for this action, the listed one by default.
+            binding["action"] = action
+        comps.append(binding)
     return obj(name, active=False, comps=comps, children=[obj("Label", comps=[rect([0, 0], [1, 1]), {"type": "Text", "text": label, "fontSize": font, "color": [0.92, 0.86, 0.8, 1]}])])
 
 
@@ -91,22 +95,23 @@ def hud_template():
     right = [1, 0]
     c1, c2 = COLUMNS
     buttons = [
-        ui_button("PickButton", "Pick", right, (c1, ROWS[1]), keys=["gamepad_a", "f"], size=BUTTON_SIZE, font=72),
-        ui_button("DropButton", "Drop", right, (c1, ROWS[1]), keys=["gamepad_a", "f"], size=BUTTON_SIZE, font=72),
-        ui_button("DoorOpenButton", "Door", right, (c1, ROWS[2]), keys=["gamepad_x", "e"], size=BUTTON_SIZE, font=72),
+        ui_button("PickButton", "Pick", right, (c1, ROWS[1]), keys=["gamepad_a", "f"], size=BUTTON_SIZE, font=72, action="pickUp"),
+        ui_button("DropButton", "Drop", right, (c1, ROWS[1]), keys=["gamepad_a", "f"], size=BUTTON_SIZE, font=72, action="pickUp"),
+        ui_button("DoorOpenButton", "Door", right, (c1, ROWS[2]), keys=["gamepad_x", "e"], size=BUTTON_SIZE, font=72, action="use"),
         # E at a drawer is the keyboard drawer user's (the camera's Interactor), not this button's.
         ui_button("DrawOpenButton", "Open", right, (c2, ROWS[2]), keys=["gamepad_x"], size=BUTTON_SIZE, font=72),
         ui_button("WindowEnterButton", "Climb", right, (c2, ROWS[1]), keys=["gamepad_y", "c"], size=BUTTON_SIZE, font=72),
         ui_button("WindowOutButton", "Climb", right, (c2, ROWS[1]), keys=["gamepad_y", "c"], size=BUTTON_SIZE, font=72),
         ui_button("LockButton", "Use", right, (c1, ROWS[3]), keys=["gamepad_b", "q"], size=BUTTON_SIZE, font=72),
-        ui_button("FireButton", "Fire", right, (c1, ROWS[0]), keys=["gamepad_rt", "space"], size=BUTTON_SIZE, font=72),
-        ui_button("DrinkButton", "Drink", right, (c2, ROWS[0]), keys=["gamepad_lb", "r"], size=BUTTON_SIZE, font=72),
+        ui_button("FireButton", "Fire", right, (c1, ROWS[0]), keys=["gamepad_rt", "space"], size=BUTTON_SIZE, font=72, action="fire"),
+        ui_button("DrinkButton", "Drink", right, (c2, ROWS[0]), keys=["gamepad_lb", "r"], size=BUTTON_SIZE, font=72, action="drink"),
         ui_button("EnterButton", "Enter", right, (c2, ROWS[3]), keys=["gamepad_y", "v"], size=BUTTON_SIZE, font=72),
         # Not Return: that confirms the password, and the third lock's button would take it at
         # once. Not Start either: Start pauses. A, as the door never shows beside the pick button.
         ui_button("FinalDoorOpenButton", "Leave", [0.5, 0], (0, 350), (320, 140), keys=["gamepad_a", "l"], font=72),
     ]
-    controls = obj("PlayerControls", comps=[rect([0, 0], [1, 1]), {"type": "CanvasGroup"}], children=[
+    # Left-handed players get the stick on the right, the look field and the buttons on the left.
+    controls = obj("PlayerControls", comps=[rect([0, 0], [1, 1]), {"type": "CanvasGroup"}, {"type": "MirrorLayout"}], children=[
         # First, so every control placed later lies over it.
         obj("LookField", comps=[rect([0.35, 0], [1, 1]), {"type": "RawImage", "texture": "white", "color": [0, 0, 0, 0]},
                                 {"type": "FixedTouchField"}]),
@@ -115,6 +120,10 @@ def hud_template():
                                {"type": "Joystick", "handle": "HUD/PlayerControls/Joystick/Knob", "handleRange": 0.6}],
             children=[obj("Knob", comps=[rect([0.5, 0.5], [0.5, 0.5], (0, 0), (120, 120)),
                                          {"type": "RawImage", "texture": "circle", "color": [0.85, 0.8, 0.75, 0.5], "raycastTarget": False}])]),
+        # A floating stick comes to the finger anywhere on the stick's half of the screen; over
+        # the look field, under the buttons.
+        obj("JoystickZone", comps=[rect([0, 0], [0.5, 1]), {"type": "RawImage", "texture": "white", "color": [0, 0, 0, 0], "raycastTarget": False},
+                                   {"type": "JoystickZone", "joystick": "HUD/PlayerControls/Joystick"}]),
     ] + buttons)
     # Scaled by the screen's height, so a wider phone (to 21:9) gains room at the sides.
     return obj("HUD", comps=[{"type": "Canvas", "referenceResolution": [1920, 1080], "scaleMode": "Expand", "matchWidthOrHeight": 1.0, "sortingOrder": 1},
