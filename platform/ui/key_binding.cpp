@@ -11,7 +11,7 @@
 
 namespace bz {
 
-void KeyBinding::Awake() {
+void KeyBinding::Start() {
   action_ = -1;
   if (action.empty()) return;
   for (size_t i = 0; i < kKeyActionCount; ++i)

@@ -15,7 +15,7 @@ class KeyBinding : public Component {
  public:
   std::vector<std::string> keys;   // e.g. ["gamepad_a", "e"]
   std::string action;
-  void Awake() override;
+  void Start() override;
   void Update() override;
   void OnDisable() override;
 

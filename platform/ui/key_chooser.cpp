@@ -24,14 +24,14 @@ std::string KeyChooser::shownName(const std::string& key) {
 }
 
 void KeyChooser::Awake() {
+  if (auto* b = gameObject()->getComponent<Button>()) b->onClick.addListener([this] { Choose(); });
+}
+
+void KeyChooser::Start() {
   action_ = -1;
   for (size_t i = 0; i < kKeyActionCount; ++i)
     if (action == PlayerSettings::actionName(KeyAction(i))) action_ = int(i);
-  if (action_ < 0) {
-    logWarning(gameObject()->path() + ": KeyChooser.action: no key action \"" + action + "\"");
-    return;
-  }
-  if (auto* b = gameObject()->getComponent<Button>()) b->onClick.addListener([this] { Choose(); });
+  if (action_ < 0) logWarning(gameObject()->path() + ": KeyChooser.action: no key action \"" + action + "\"");
   show();
 }
 

@@ -21,6 +21,7 @@ class KeyChooser : public Component {
   bool waiting = false;
 
   void Awake() override;
+  void Start() override;
   void Update() override;
   void OnDisable() override;
   void Choose();   // starts waiting

@@ -13,19 +13,15 @@
 namespace bz {
 
 void SettingControl::Awake() {
-  if (PlayerSettings::kindOf(setting) == PlayerSettings::Kind::Unknown) {
-    logWarning(gameObject()->path() + ": SettingControl.setting: no setting \"" + setting + "\"");
-    return;
-  }
-  float lo = 0, hi = 1;
-  PlayerSettings::kindOf(setting, &lo, &hi);
-  if (auto* s = gameObject()->getComponent<Slider>()) {
-    s->minValue = lo;
-    s->maxValue = hi;
-    s->onValueChanged.addListener([this](float v) { changed(v); });
-  }
+  if (auto* s = gameObject()->getComponent<Slider>()) s->onValueChanged.addListener([this](float v) { changed(v); });
   if (auto* t = gameObject()->getComponent<Toggle>()) t->onValueChanged.addListener([this](int v) { changed(float(v)); });
   if (auto* d = gameObject()->getComponent<Dropdown>()) d->onValueChanged.addListener([this](int v) { changed(float(v)); });
+}
+
+void SettingControl::Start() {
+  if (PlayerSettings::kindOf(setting) == PlayerSettings::Kind::Unknown)
+    logWarning(gameObject()->path() + ": SettingControl.setting: no setting \"" + setting + "\"");
+  show();
 }
 
 void SettingControl::OnEnable() { show(); }
@@ -36,9 +32,15 @@ void SettingControl::Update() {
 
 void SettingControl::show() {
   seen_ = PlayerSettings::revision();
+  float lo = 0, hi = 1;
+  if (PlayerSettings::kindOf(setting, &lo, &hi) == PlayerSettings::Kind::Unknown) return;
   const float v = PlayerSettings::current().value(setting);
   showing_ = true;   // the controls' own notices are not changes of the player's
-  if (auto* s = gameObject()->getComponent<Slider>()) s->setValue(v);
+  if (auto* s = gameObject()->getComponent<Slider>()) {
+    s->minValue = lo;   // the setting's range, whatever the scene says
+    s->maxValue = hi;
+    s->setValue(v);
+  }
   if (auto* t = gameObject()->getComponent<Toggle>()) t->setIsOn(v >= 0.5f);
   if (auto* d = gameObject()->getComponent<Dropdown>()) d->setValue(int(std::lround(v)));
   showing_ = false;

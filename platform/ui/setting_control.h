@@ -24,6 +24,7 @@ class SettingControl : public Component {
   std::string offText = "Off";
 
   void Awake() override;
+  void Start() override;
   void OnEnable() override;
   void Update() override;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/app/app.h"
+#include "platform/app/player_settings.h"
 #include "platform/core/log.h"
 #include "platform/data/scene_manager.h"
 #include "platform/core/time.h"
@@ -24,6 +25,7 @@ class WorldTest : public ::testing::Test {
     bz::Input::reset();
     bz::Log::clear();
     bz::Log::setEcho(false);
+    bz::PlayerSettings::set(bz::PlayerSettings{});   // a test's own settings never reach the next
   }
   void TearDown() override {
     bz::World::get().clearAll();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "physics_fixture.h"
+#include "platform/app/player_settings.h"
 #include "platform/input/input.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/character_controller.h"
@@ -120,6 +121,44 @@ TEST_F(ControllerTest, LookAxisTurnsTheBodyAndTiltsTheCameraWithinTheClamp) {
   walk(0, 1, 1.0f);
   EXPECT_NEAR(pos().x, 3.0f, 0.1f);
   EXPECT_NEAR(pos().z, 0.0f, 0.02f);
+}
+
+// The player's look sensitivity multiplies the turn of the game's look axis and of the
+// desktop's looks alike, and inverted look tilts the other way.
+TEST_F(ControllerTest, PlayersSensitivityAndInversionShapeEveryLook) {
+  struct Case { const char* name; float sx, sy; bool invert; Vec2 lookAxis, mouse; float yaw, pitch; };
+  const Case cases[] = {
+      {"defaults", 1, 1, false, {10, 5}, {0, 0}, 2.0f, 1.0f},
+      {"faster sideways", 2.5f, 1, false, {10, 5}, {0, 0}, 5.0f, 1.0f},
+      {"slower up and down", 1, 0.5f, false, {10, 5}, {0, 0}, 2.0f, 0.5f},
+      {"inverted", 1, 1, true, {10, 5}, {0, 0}, 2.0f, -1.0f},
+      {"mouse, in degrees", 1, 1, false, {0, 0}, {3, -2}, 3.0f, -2.0f},
+      {"mouse, faster and inverted", 2, 2, true, {0, 0}, {3, -2}, 6.0f, 4.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerSettings p;
+    p.lookSensitivityX = c.sx;
+    p.lookSensitivityY = c.sy;
+    p.invertLook = c.invert;
+    PlayerSettings::set(p);
+    cc->setYaw(0);
+    cc->setPitch(0);
+    cc->lookAxis = c.lookAxis;
+    Input::setAxis("Mouse X", Input::Source::Keyboard, c.mouse.x);
+    Input::setAxis("Mouse Y", Input::Source::Keyboard, c.mouse.y);
+    frames(1);
+    EXPECT_NEAR(cc->yaw(), c.yaw, 1e-3f);
+    EXPECT_NEAR(cc->pitch(), c.pitch, 1e-3f);
+  }
+  // Seated in the car the body reads no input: the mouse leaves it alone.
+  cc->readInput = false;
+  cc->lookAxis = Vec2(0, 0);
+  cc->setYaw(0);
+  frames(1);
+  EXPECT_NEAR(cc->yaw(), 0.0f, 1e-3f);
+  Input::setAxis("Mouse X", Input::Source::Keyboard, 0);
+  Input::setAxis("Mouse Y", Input::Source::Keyboard, 0);
 }
 
 TEST_F(ControllerTest, WalksUpATriangleMeshRampThatRaysAlsoHit) {

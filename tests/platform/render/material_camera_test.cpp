@@ -7,8 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "../core/world_fixture.h"
+#include "platform/app/player_settings.h"
 #include "platform/core/game_object.h"
 #include "platform/core/assets.h"
+#include "platform/physics/character_controller.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
@@ -159,6 +161,26 @@ TEST_F(CameraTest, ActiveCameraFollowsDepthVisibilityAndOrder) {
   car->setEnabled(true);
   EXPECT_EQ(Camera::main(), player);
   EXPECT_EQ(Camera::current(), car);
+}
+
+// The player's field of view is for the player's own eyes (a camera a first-person body
+// carries); cinematic and jump-scare cameras keep the view their scene gave them.
+TEST_F(CameraTest, ThePlayersEyesSeeWithThePlayersFieldOfView) {
+  GameObject* body = World::get().createObject("Player");
+  body->addComponent<CharacterController>();
+  GameObject* eyes = World::get().createObject("Eyes", &body->transform());
+  auto* mine = eyes->addComponent<Camera>();
+  mine->fieldOfView = 65;
+  Camera* cinema = cam("Cinema", 0);
+  cinema->fieldOfView = 40;
+  PlayerSettings p;
+  p.fieldOfView = 85;
+  PlayerSettings::set(p);
+  EXPECT_FLOAT_EQ(mine->viewFieldOfView(), 85.0f);
+  EXPECT_FLOAT_EQ(cinema->viewFieldOfView(), 40.0f);
+  EXPECT_NEAR(mine->projectionMatrix(16.0f / 9.0f)[1][1], 1.0f / std::tan(glm::radians(85.0f) * 0.5f), 1e-5f);
+  EXPECT_NEAR(cinema->projectionMatrix(16.0f / 9.0f)[1][1], 1.0f / std::tan(glm::radians(40.0f) * 0.5f), 1e-5f);
+  EXPECT_FLOAT_EQ(mine->fieldOfView, 65.0f) << "the scene's value stays as the scene wrote it";
 }
 
 TEST_F(CameraTest, WorldToScreenUsesPixelsFromTheBottomLeft) {

@@ -91,6 +91,36 @@ TEST_F(ResolutionScaleTest, ScaledScenePassGivesTheSamePictureAtFullSize) {
   EXPECT_GT(diff, 0.0) << "the scale took effect";
 }
 
+// The player's brightness is a gamma over the 3D picture: above 1 the darks come up, and 1
+// leaves the picture exactly as it was.
+TEST_F(ResolutionScaleTest, BrightnessLiftsTheDarksAndOneLeavesThePictureAlone) {
+  gl();
+  loadScene(fixture("render_demo.json"));
+  RenderSettings::get().grain = 0;
+  auto grab = [&](float gamma) {
+    renderer_->setBrightness(gamma);
+    frame();
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(renderer_->readPixels(px, w, h));
+    return px;
+  };
+  auto mean = [](const std::vector<uint8_t>& px) {
+    double sum = 0;
+    for (size_t i = 0; i < px.size(); i += 4) sum += px[i] + px[i + 1] + px[i + 2];
+    return sum / double(px.size() / 4 * 3);
+  };
+  grab(1.0f);   // the first frame after the load settles the shadows
+  const std::vector<uint8_t> plain = grab(1.0f);
+  const std::vector<uint8_t> bright = grab(1.8f);
+  const std::vector<uint8_t> dark = grab(0.6f);
+  EXPECT_GT(mean(bright), mean(plain) + 5.0);
+  EXPECT_LT(mean(dark), mean(plain) - 5.0);
+  EXPECT_EQ(grab(1.0f), plain);
+  EXPECT_FLOAT_EQ(brightnessCurve(0.25f, 2.0f), 0.5f);
+  EXPECT_FLOAT_EQ(brightnessCurve(0.25f, 1.0f), 0.25f);
+}
+
 // More lamps reach the box than one object is shaded by: those nearest the box are kept, not
 // those nearest the camera, and lamps out of range give nothing.
 TEST_F(RenderTest, ObjectKeepsTheLightsThatShadeItMost) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/world_fixture.h"
+#include "widgets_fixture.h"
 #include "platform/core/registry.h"
 #include "platform/input/input.h"
 #include "platform/ui/joystick.h"
@@ -23,43 +23,6 @@ class LookProbe : public Component, public PointerHandler {
 };
 BZ_COMPONENT(LookProbe) {}
 }  // namespace
-
-class WidgetsTest : public WorldTest {
- protected:
-  GameObject* canvas = nullptr;
-  void SetUp() override {
-    WorldTest::SetUp();
-    App::setScreenSize(1280, 720);
-    canvas = World::get().createObject("Canvas");
-    canvas->addComponent<Canvas>()->referenceResolution = {1280, 720};
-    canvas->addComponent<RectTransform>();
-  }
-  void TearDown() override {
-    // Lift every finger so no press is left over for the next test.
-    inputFrame([] { for (int f = 0; f < 10; ++f) Input::touchUp(f, {0, 0}); });
-    ScreenKeyboard::setForceOnFocus(false);
-    WorldTest::TearDown();
-  }
-  GameObject* rect(const char* name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-    GameObject* o = World::get().createObject(name, parent);
-    auto* rt = o->addComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
-    return o;
-  }
-  // One frame of input as the main loop delivers it.
-  template <class Fn> void inputFrame(Fn&& feed) {
-    Input::beginFrame();
-    feed();
-    World::get().frame(1.0f / 60.0f);
-  }
-  static Vec2 centreOf(GameObject* o) { return o->getComponent<RectTransform>()->screenCenter(); }
-  void tap(Vec2 p, int finger = 0) {
-    inputFrame([&] { Input::touchDown(finger, p); });
-    inputFrame([&] { Input::touchUp(finger, p); });
-  }
-};
 
 class JoystickTest : public WidgetsTest {
  protected:
