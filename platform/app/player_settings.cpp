@@ -94,7 +94,7 @@ struct Store {
   std::string file;
   bool dirty = false;
   double changedAt = 0;   // unscaled time of the last change
-  bool failing = false;   // the last write failed: said once until one works again
+  WriteFailureLog writes{"settings not saved"};
 };
 Store& st() {
   static Store s;
@@ -107,7 +107,11 @@ constexpr double kSaveDelay = 0.5;
 struct FlushAtFrameEnd {
   FlushAtFrameEnd() {
     World::get().addFrameEndHook(World::FrameEndStage::Persist, [] {
-      if (st().dirty && double(Time::unscaledTime()) - st().changedAt >= kSaveDelay) PlayerSettings::save();
+      const Store& s = st();
+      if (!s.dirty || double(Time::unscaledTime()) - s.changedAt < kSaveDelay) return;
+      // While writes fail (read-only folder, full disk) this tries once a second.
+      if (s.writes.failing() && Time::unscaledTime() - s.writes.lastFailure() < 1.0) return;
+      PlayerSettings::save();
     });
   }
 } gFlushAtFrameEnd;
@@ -217,6 +221,8 @@ PlayerSettings PlayerSettings::fromBytes(std::string_view bytes, std::vector<std
     return PlayerSettings{};
   };
   if (bytes.size() > kMaxFileBytes) return wholeFile("larger than " + std::to_string(kMaxFileBytes / 1024) + " KB");
+  // The file is two levels deep; nothing recursive sees more than a few.
+  if (!jsonDepthWithin(bytes, 8)) return wholeFile("nests too deep");
   const nlohmann::json j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
   if (j.is_discarded()) return wholeFile("not JSON");
   if (!j.is_object()) return wholeFile("not a JSON object");
@@ -329,12 +335,10 @@ void PlayerSettings::save() {
   if (!s.dirty || s.file.empty()) return;
   std::string err;
   if (!writeFileAtomic(s.file, s.current.toText(), &err)) {
-    if (!s.failing) logError("settings not saved: " + err);
-    s.failing = true;
+    s.writes.failed(err);
     return;
   }
-  if (s.failing) log("settings saved again");
-  s.failing = false;
+  s.writes.succeeded();
   s.dirty = false;
 }
 
@@ -342,13 +346,16 @@ void PlayerSettings::open(const std::string& dataDir) {
   Store& s = st();
   s.file = dataDir + "/" + kFileName;
   s.dirty = false;
+  s.writes.succeeded();
   PlayerSettings loaded;
   if (fileExists(s.file)) {
-    std::string text;
+    std::string text, why;
     std::vector<std::string> warnings;
     bool damaged = false;
-    if (!readFile(s.file, text)) {
-      warnings.push_back(std::string(kFileName) + ": cannot be read; every setting is the default");
+    // A regular file of its own only: never through a link planted in its place, never a FIFO,
+    // nothing larger than a settings file can be.
+    if (readBounded(s.file, text, ReadLimits{kMaxFileBytes, false}, &why) != ReadResult::Ok) {
+      warnings.push_back(std::string(kFileName) + ": " + why + "; every setting is the default");
       damaged = true;
     } else {
       loaded = fromBytes(text, &warnings, &damaged);

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "platform/app/app.h"
+#include "platform/app/player_settings.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/captions.h"
 #include "platform/audio/clip_store.h"
+#include "platform/audio/synth.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -24,6 +26,9 @@
 namespace bz {
 
 namespace {
+
+// The game's master volume under the player's.
+float listenerGain() { return AudioSource::masterVolume() * PlayerSettings::current().masterVolume; }
 
 struct DeviceState {
   ALCdevice* device = nullptr;
@@ -62,7 +67,7 @@ bool makeCurrent(ALCdevice* d, const ALCint* attrs) {
     return false;
   }
   alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
-  alListenerf(AL_GAIN, AudioSource::masterVolume());
+  alListenerf(AL_GAIN, listenerGain());
   return true;
 }
 
@@ -127,8 +132,17 @@ ALuint bufferOf(AudioClip* c) {
   return b;
 }
 
-void placeVoice(ALuint id, const AudioSource& s, float gain) {
-  alSourcef(id, AL_GAIN, s.mute ? 0.0f : std::max(0.0f, gain));
+// The player's music or effects volume, by where the clip sits in the mix (clips made in code
+// are effects).
+float playerBusGain(const AudioClip* c) {
+  const PlayerSettings& p = PlayerSettings::current();
+  if (c && c->builtin >= 0 && size_t(c->builtin) < builtinClips().size() && builtinClips()[size_t(c->builtin)].bus == ClipBus::Music)
+    return p.musicVolume;
+  return p.effectsVolume;
+}
+
+void placeVoice(ALuint id, const AudioSource& s, const AudioClip* clip, float gain) {
+  alSourcef(id, AL_GAIN, s.mute ? 0.0f : std::max(0.0f, gain * playerBusGain(clip)));
   alSourcef(id, AL_PITCH, std::clamp(s.pitch, 0.01f, 4.0f));
   if (s.spatialBlend >= 0.5f) {
     ALfloat p[3];
@@ -265,7 +279,7 @@ void AudioDevice::sync(LiveList<AudioSource>& sources, const Vec3& listenerPos, 
   toAl(up, orient + 3);
   alListenerfv(AL_POSITION, p);
   alListenerfv(AL_ORIENTATION, orient);
-  alListenerf(AL_GAIN, AudioSource::masterVolume());
+  alListenerf(AL_GAIN, listenerGain());
   const bool globalPause = AudioSource::paused();
 
   for (AudioSource* s : sources.walk()) {
@@ -283,7 +297,7 @@ void AudioDevice::sync(LiveList<AudioSource>& sources, const Vec3& listenerPos, 
           alSourceStop(id);
           alSourcei(id, AL_BUFFER, ALint(buffer));
           alSourcei(id, AL_LOOPING, s->loop ? AL_TRUE : AL_FALSE);
-          placeVoice(id, *s, s->volume);
+          placeVoice(id, *s, s->clip, s->volume);
           alSourcef(id, AL_SEC_OFFSET, s->time_);
           // Started during a pause: left unplayed until the pause ends, not a blip and then silence.
           if (!globalPause && !s->paused_) alSourcePlay(id);
@@ -296,7 +310,7 @@ void AudioDevice::sync(LiveList<AudioSource>& sources, const Vec3& listenerPos, 
       }
       if (ALuint id = s->backendSource_) {
         alSourcei(id, AL_LOOPING, s->loop ? AL_TRUE : AL_FALSE);
-        placeVoice(id, *s, s->volume);
+        placeVoice(id, *s, s->clip, s->volume);
         setPausedState(id, globalPause || s->paused_);
       }
     }
@@ -313,11 +327,11 @@ void AudioDevice::sync(LiveList<AudioSource>& sources, const Vec3& listenerPos, 
         if (!o.backendSource) { o.done = true; continue; }
         alSourcei(o.backendSource, AL_BUFFER, ALint(buffer));
         alSourcei(o.backendSource, AL_LOOPING, AL_FALSE);
-        placeVoice(o.backendSource, *s, s->volume * o.volume);
+        placeVoice(o.backendSource, *s, o.clip, s->volume * o.volume);
         alSourcef(o.backendSource, AL_SEC_OFFSET, o.time);
         if (!globalPause) alSourcePlay(o.backendSource);
       } else {
-        placeVoice(o.backendSource, *s, s->volume * o.volume);
+        placeVoice(o.backendSource, *s, o.clip, s->volume * o.volume);
       }
       setPausedState(o.backendSource, globalPause);
     }
@@ -327,7 +341,10 @@ void AudioDevice::sync(LiveList<AudioSource>& sources, const Vec3& listenerPos, 
 // ---- the system ----------------------------------------------------------------------------
 
 void AudioSystem::start(World& w) {
-  Captions::setEnabled(Settings::getBool("captions", false));
+  // The player's captions setting; a --set captions=... on the command line holds until the
+  // player switches captions.
+  captionsSetting_ = PlayerSettings::current().captions;
+  Captions::setEnabled(Settings::getBool("captions", captionsSetting_));
   // Headless runs use no device; tests open a loopback one themselves.
   if (!w.headless()) AudioDevice::openDefault();
 }
@@ -345,6 +362,10 @@ const Transform* AudioSystem::findEars() {
 }
 
 void AudioSystem::afterLateUpdate(float) {
+  if (captionsSetting_ != PlayerSettings::current().captions) {
+    captionsSetting_ = PlayerSettings::current().captions;
+    Captions::setEnabled(captionsSetting_);
+  }
   const bool device = AudioDevice::isOpen();
   const float dt = Time::unscaledDeltaTime();
   if (!device && !Captions::enabled()) return;

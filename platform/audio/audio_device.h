@@ -55,6 +55,7 @@ class AudioSystem : public EngineSystem {
   LiveList<AudioListener> listeners_;
   const Transform* captionEars_ = nullptr;   // where captions listen from without a device
   float earsAge_ = 0.0f;
+  bool captionsSetting_ = false;   // the player's captions setting as last applied
 };
 
 }  // namespace bz

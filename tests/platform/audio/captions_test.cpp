@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/app/player_settings.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/caption_lines.h"
 #include "platform/audio/captions.h"
@@ -114,6 +115,22 @@ TEST_F(CaptionsTest, OffByDefaultAndOffClearsThem) {
   EXPECT_EQ(newest(), "[Bell rings, ahead, near]");
   Captions::setEnabled(false);
   EXPECT_EQ(Captions::count(), 0);
+}
+
+// The settings panel's switch is the player's captions setting: flipping it flips captions from
+// the next frame; other settings changing leave captions as they are.
+TEST_F(CaptionsTest, ThePlayersCaptionsSettingSwitchesThem) {
+  frames(1);
+  Captions::setEnabled(true);   // as the command line's --set captions=1 does
+  struct Step { bool captions; float fieldOfView; bool on; };
+  for (const Step s : {Step{false, 80, true}, Step{true, 80, true}, Step{true, 70, true}, Step{false, 70, false}, Step{false, 65, false}}) {
+    PlayerSettings p;
+    p.captions = s.captions;
+    p.fieldOfView = s.fieldOfView;
+    PlayerSettings::set(p);
+    frames(1);
+    EXPECT_EQ(Captions::enabled(), s.on) << s.captions << " " << s.fieldOfView;
+  }
 }
 
 TEST_F(CaptionsTest, AtMostThreeAndARepeatedSoundKeepsItsLine) {

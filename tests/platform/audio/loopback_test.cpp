@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/app/player_settings.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/clip_store.h"
@@ -89,6 +90,36 @@ INSTANTIATE_TEST_SUITE_P(
                       Silencer{"hidden", [](AudioSource* s) { s->gameObject()->setActive(false); }},
                       Silencer{"volume_zero", [](AudioSource* s) { s->volume = 0.0f; }}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The player's volumes: master over everything, music over the music clips, effects over the
+// rest; each scales what is heard from the next frame on.
+TEST_F(LoopbackTest, PlayersVolumesScaleMusicAndEffectsApart) {
+  AudioSource* effect = speaker({0, 0, 0}, false);
+  AudioSource* music = speaker({0, 0, 0}, false);
+  music->clip = Assets::find<AudioClip>("music_tension");
+  ASSERT_NE(music->clip, nullptr);
+  auto level = [&](AudioSource* s) {
+    s->play();
+    const double heard = both(listen());
+    s->stop();
+    listen();
+    return heard;
+  };
+  const double effectFull = level(effect), musicFull = level(music);
+  ASSERT_GT(effectFull, 0.05);
+  ASSERT_GT(musicFull, 0.01);
+  struct Case { float master, music, effects, effectShare, musicShare; };
+  for (const Case c : {Case{1, 0, 1, 1, 0}, Case{1, 1, 0, 0, 1}, Case{0.5f, 1, 1, 0.5f, 0.5f}, Case{0, 1, 1, 0, 0}, Case{1, 0.25f, 0.5f, 0.5f, 0.25f}}) {
+    SCOPED_TRACE(testing::Message() << c.master << " " << c.music << " " << c.effects);
+    PlayerSettings p;
+    p.masterVolume = c.master;
+    p.musicVolume = c.music;
+    p.effectsVolume = c.effects;
+    PlayerSettings::set(p);
+    EXPECT_NEAR(level(effect) / effectFull, c.effectShare, 0.05);
+    EXPECT_NEAR(level(music) / musicFull, c.musicShare, 0.1);
+  }
+}
 
 TEST_F(LoopbackTest, GlobalPauseResumesWhereItWas) {
   auto* s = speaker({0, 0, 0}, false);

@@ -15,6 +15,7 @@
 
 #include "platform/app/app.h"
 #include "platform/app/files.h"
+#include "platform/app/player_settings.h"
 #include "platform/app/prefs.h"
 #include "platform/core/assets.h"
 #include "platform/core/game_object.h"
@@ -39,6 +40,7 @@ class OutsideInputTest : public WorldTest {
   void TearDown() override {
     WorldTest::TearDown();
     Prefs::open(dir);   // leave no store pointing at a folder about to go
+    PlayerSettings::open(dir);
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
@@ -193,34 +195,62 @@ TEST_F(OutsideInputTest, APreferenceEntryOutOfRangeIsDroppedAloneAndNeverWritten
   EXPECT_EQ(text(dir + "/prefs.json").find("null"), std::string::npos);
 }
 
+// The preference store and the player's settings file alike.
 TEST_F(OutsideInputTest, AStoreThatIsNoFileOrTooLargeIsSetAsideWithoutWaiting) {
+  struct Store {
+    const char* file;
+    const char* elsewhere;   // what a planted link points at
+    std::string damaged;     // the start of the line that says so
+    std::function<bool()> fresh;
+    std::function<void()> change;
+    std::function<void()> save;
+  };
+  const Store stores[] = {
+      {"prefs.json", R"({"lives": {"int": 3}})", "preference store " + dir + "/prefs.json is damaged",
+       [] { return !Prefs::hasKey("lives"); }, [] { Prefs::setInt("lives", 4); }, [] { Prefs::save(); }},
+      {"settings.json", R"({"version": 1, "fieldOfView": 80})", "settings.json: ",
+       [] { return PlayerSettings::current() == PlayerSettings{}; },
+       [] {
+         PlayerSettings p;
+         p.fieldOfView = 85;
+         PlayerSettings::set(p);
+       },
+       [] { PlayerSettings::save(); }},
+  };
   struct Case {
     const char* what;
-    std::function<void(const std::string&)> make;
+    std::function<void(const std::string&, const Store&)> make;
   };
   const Case cases[] = {
-      {"FIFO", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }},
-      {"link", [this](const std::string& p) {
-         write(dir + "/elsewhere.json", R"({"lives": {"int": 3}})");
+      {"FIFO", [](const std::string& p, const Store&) { ::mkfifo(p.c_str(), 0644); }},
+      {"link", [this](const std::string& p, const Store& s) {
+         write(dir + "/elsewhere.json", s.elsewhere);
          fs::create_symlink(dir + "/elsewhere.json", p);
        }},
-      {"over 1 MB", [](const std::string& p) { write(p, "{\"s\": {\"string\": \"" + std::string(1 << 20, 'x') + "\"}}"); }},
-      {"deep", [](const std::string& p) { write(p, std::string(5000, '[') + std::string(5000, ']')); }},
+      {"over 1 MB", [](const std::string& p, const Store&) { write(p, "{\"s\": {\"string\": \"" + std::string(1 << 20, 'x') + "\"}}"); }},
+      {"deep", [](const std::string& p, const Store&) { write(p, std::string(5000, '[') + std::string(5000, ']')); }},
   };
-  for (const Case& c : cases) {
-    const std::string file = dir + "/prefs.json";
-    std::error_code ec;
-    fs::remove(file, ec);
-    c.make(file);
-    Log::clear();
-    Prefs::open(dir);
-    EXPECT_TRUE(Log::contains("preference store " + file + " is damaged")) << c.what;
-    EXPECT_FALSE(Prefs::hasKey("lives")) << c.what;
-    Prefs::setInt("lives", 4);
-    Prefs::save();
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file))) << c.what;
+  for (const Store& store : stores) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(store.file) + ", " + c.what);
+      const std::string file = dir + "/" + store.file;
+      std::error_code ec;
+      fs::remove(file, ec);
+      c.make(file, store);
+      Log::clear();
+      PlayerSettings::set(PlayerSettings{});
+      Prefs::open(dir);
+      PlayerSettings::open(dir);
+      EXPECT_TRUE(Log::contains(store.damaged));
+      EXPECT_TRUE(fileExists(file + ".damaged")) << "set aside";
+      EXPECT_TRUE(store.fresh());
+      store.change();
+      store.save();
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+    }
+    EXPECT_EQ(text(dir + "/elsewhere.json"), store.elsewhere) << "nothing written through the link";
   }
-  EXPECT_EQ(text(dir + "/elsewhere.json"), R"({"lives": {"int": 3}})");
+  PlayerSettings::set(PlayerSettings{});
 }
 
 TEST_F(OutsideInputTest, AWriteThatKeepsFailingIsLoggedOnceAMinute) {

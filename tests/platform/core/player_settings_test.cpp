@@ -46,7 +46,7 @@ TEST(PlayerSettingsFile, DamagedAndOutOfRangeValuesBecomeDefaultsWithAWarning) {
       {"not JSON", "{\"fieldOfView\": 80", defaults, "not JSON", true},
       {"empty", "", defaults, "not JSON", true},
       {"a list", "[1, 2]", defaults, "not a JSON object", true},
-      {"deeply nested list", std::string(20000, '[') + std::string(20000, ']'), defaults, "not a JSON object", true},
+      {"deeply nested list", std::string(20000, '[') + std::string(20000, ']'), defaults, "nests too deep", true},
       {"too large", "{\"fieldOfView\": 80" + std::string(70 * 1024, ' ') + "}", defaults, "larger than", true},
       {"field of view too wide", R"({"version": 1, "fieldOfView": 120, "brightness": 1.5})",
        [&](const PlayerSettings& s) { return s.fieldOfView == d.fieldOfView && s.brightness == 1.5f; }, "fieldOfView 120 is out of range", false},
