@@ -30,17 +30,24 @@ bool MirrorLayout::flips(const GameObject* child) const {
   return false;
 }
 
-void MirrorLayout::flip() {
-  for (Transform* ch : transform()->children()) {
-    if (!flips(ch->gameObject())) continue;
-    auto* rt = ch->gameObject()->getComponent<RectTransform>();
-    if (!rt) continue;
+namespace {
+// A control and everything inside it change sides: a button riding beside another (anchored to
+// it) stays beside it, on the mirrored side.
+void mirror(Transform* t) {
+  if (auto* rt = t->gameObject()->getComponent<RectTransform>()) {
     const float minX = rt->anchorMin.x;
     rt->anchorMin.x = 1.0f - rt->anchorMax.x;
     rt->anchorMax.x = 1.0f - minX;
     rt->pivot.x = 1.0f - rt->pivot.x;
     rt->anchoredPosition.x = -rt->anchoredPosition.x;
   }
+  for (Transform* ch : t->children()) mirror(ch);
+}
+}  // namespace
+
+void MirrorLayout::flip() {
+  for (Transform* ch : transform()->children())
+    if (flips(ch->gameObject())) mirror(ch);
   mirrored = !mirrored;
 }
 

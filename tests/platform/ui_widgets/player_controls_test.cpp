@@ -140,12 +140,17 @@ TEST_F(PlayControlsTest, LeftHandedLayoutSwapsStickAndLookFieldAndMirrorsTheButt
 TEST_F(PlayControlsTest, MirrorLayoutWithAListMovesOnlyThose) {
   auto* m = controls->getComponent<MirrorLayout>();
   m->only = {pick};
-  const Vec4 fieldRect = rectOf(field), pickRect = rectOf(pick);
+  // A button riding to the right of the pick button, anchored to it.
+  GameObject* rider = rect("Rider", &pick->transform(), {0.5f, 0.5f}, {300, 0}, {200, 140});
+  inputFrame([] {});
+  const Vec4 fieldRect = rectOf(field), pickRect = rectOf(pick), riderRect = rectOf(rider);
+  ASSERT_GT(riderRect.x, pickRect.x);
   changeSettings([](PlayerSettings& s) { s.leftHanded = true; });
   inputFrame([] {});
   inputFrame([] {});
   EXPECT_NEAR(rectOf(field).x, fieldRect.x, 0.5f);
   EXPECT_NEAR(rectOf(pick).x, 1280 - pickRect.x - pickRect.z, 0.5f);
+  EXPECT_NEAR(rectOf(rider).x, 1280 - riderRect.x - riderRect.z, 0.5f) << "and what rides on it, on its other side";
 }
 
 // Controls bound to a setting show it, follow it when it changes elsewhere, and change it.
