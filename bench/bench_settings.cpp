@@ -1,5 +1,6 @@
-// What the player's settings cost a headless GamePlay frame. Two pairs, each in interleaved
-// blocks of 4 s so both halves see the same moments of the game (the player walking to and fro
+// What the player's settings cost a headless GamePlay frame, in the game thread's CPU time (other
+// processes on the machine do not count). Two pairs, each after a warm-up block, in blocks of 4 s
+// ordered a b b a, so both halves see the same moments of the game (the player walking to and fro
 // in the hall):
 //   - every setting away from its default (left-handed, floating stick, faster inverted look,
 //     wider view, brighter, quieter, other keys) against the defaults: what holding them costs;
@@ -9,7 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
@@ -21,6 +22,7 @@
 #include "platform/app/prefs.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/data/scene_manager.h"
 #include "platform/input/input.h"
@@ -58,6 +60,15 @@ CharacterController* gamePlay() {
     for (int i = 0; i < 3; ++i) World::get().frame(1.0f / 60.0f);
     for (GameObject* o : World::get().findAllWithTag("Player"))
       if (auto* c = o->getComponent<CharacterController>(); c && c->isActiveAndEnabled()) found = c;
+    // Standing about, the player is caught within half a minute and the night is held behind its
+    // outcome; what the settings cost does not depend on who hunts, so nobody does.
+    if (GameObject* enemies = World::get().findByPath("Enemies")) enemies->setActive(false);
+    // The night's first seconds are busier than the rest; they are played before anything is measured.
+    for (int i = 0; i < kBlock * 2; ++i) {
+      Input::setAxis("Vertical", Input::Source::Driver, (i / 60) % 2 ? -1.0f : 1.0f);
+      Input::beginFrame();
+      World::get().frame(1.0f / 60.0f);
+    }
     return found;
   }();
   return player;
@@ -81,8 +92,14 @@ PlayerSettings away() {
   return p;
 }
 
-// Runs the frames, `a` in even blocks and `b` in odd ones; `each(inA, frameInBlock)` runs before
-// every frame.
+double threadMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+// Runs the frames: a warm-up block, then `a` and `b` in blocks ordered a b b a; `each(inA,
+// frameInBlock)` runs before every frame.
 template <class Each> void interleave(benchmark::State& state, const char* aName, const char* bName, Each&& each) {
   CharacterController* player = gamePlay();
   if (!player) {
@@ -93,26 +110,27 @@ template <class Each> void interleave(benchmark::State& state, const char* aName
   std::vector<double> a, b;
   a.reserve(1 << 16);
   b.reserve(1 << 16);
-  int frame = 0;
+  int frame = 0, held = 0;
   for (auto _ : state) {
-    const int block = frame / kBlock, inBlock = frame % kBlock;
-    const bool inA = block % 2 == 0;
+    const int block = frame / kBlock - 1, inBlock = frame % kBlock;   // block -1 warms up
+    const bool inA = block < 0 || block % 4 == 0 || block % 4 == 3;
     if (inBlock == 0) player->teleport(start, 0.0f);
     each(inA, inBlock);
     Input::setAxis("Vertical", Input::Source::Driver, (inBlock / 60) % 2 ? -1.0f : 1.0f);
-    Input::setAxis("Mouse X", Input::Source::Driver, 0.5f);
     Input::beginFrame();
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = threadMicros();
     World::get().frame(1.0f / 60.0f);
-    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    const double us = threadMicros() - t0;
     state.SetIterationTime(us / 1e6);
     // The first frames of a block settle the switch; they count for neither.
-    if (inBlock >= 10) (inA ? a : b).push_back(us);
+    if (block >= 0 && inBlock >= 10) (inA ? a : b).push_back(us);
+    if (Time::timeScale() == 0.0f) ++held;
     ++frame;
   }
   Input::setAxis("Vertical", Input::Source::Driver, 0.0f);
-  Input::setAxis("Mouse X", Input::Source::Driver, 0.0f);
   PlayerSettings::set(PlayerSettings{});
+  // Frames of a night held by a dialogue or an outcome (none, for the figures to mean anything).
+  state.counters["held_frames"] = held;
   state.counters[std::string(aName) + "_us"] = mean(a);
   state.counters[std::string(bName) + "_us"] = mean(b);
   state.counters["difference_us"] = mean(a) - mean(b);
@@ -126,7 +144,7 @@ void BM_GamePlayHeadlessFrame_SettingsAwayVsDefaults(benchmark::State& state) {
     if (inBlock == 0) PlayerSettings::set(inA ? away() : PlayerSettings{});
   });
 }
-BENCHMARK(BM_GamePlayHeadlessFrame_SettingsAwayVsDefaults)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kBlock * 40);
+BENCHMARK(BM_GamePlayHeadlessFrame_SettingsAwayVsDefaults)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kBlock * 41);
 
 void BM_GamePlayHeadlessFrame_SettingChangingVsResting(benchmark::State& state) {
   interleave(state, "changing", "resting", [](bool inA, int inBlock) {
@@ -135,7 +153,7 @@ void BM_GamePlayHeadlessFrame_SettingChangingVsResting(benchmark::State& state) 
     PlayerSettings::set(p);
   });
 }
-BENCHMARK(BM_GamePlayHeadlessFrame_SettingChangingVsResting)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kBlock * 40);
+BENCHMARK(BM_GamePlayHeadlessFrame_SettingChangingVsResting)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kBlock * 41);
 
 }  // namespace
 

@@ -166,4 +166,32 @@ TEST_F(ScreenLayoutTest, EveryDialogueFitsTheScreenFrom4By3To21By9) {
     }
 }
 
+// The settings panel, from the menu and from the pause panel: every control on every page (sliders,
+// switches and lists, not only buttons) is inside the panel on the screen from 4:3 to 21:9, and from
+// 16:9 on 9 mm tall with 14 pt text (a 4:3 screen shows the whole reference canvas, smaller).
+TEST_F(ScreenLayoutTest, SettingsPanelControlsAreNineMillimetresAndFitFrom4By3To21By9) {
+  for (const char* scene : {"MainMenu", "GamePlay"})
+    for (int w : {1440, 1920, 2520}) {
+      load(scene, w, 1080);
+      GameObject* panel = World::get().findByPath("Canvas/SettingsPanel");
+      ASSERT_NE(panel, nullptr) << scene;
+      panel->setActive(true);
+      frames(1);
+      const std::string where = std::string(scene) + " " + std::to_string(w);
+      const Vec4 r = panel->getComponent<RectTransform>()->screenRect();
+      EXPECT_GE(r.x, -0.5f) << where;
+      EXPECT_LE(r.x + r.z, float(w) + 0.5f) << where;
+      const std::vector<Selectable*> controls = panel->getComponentsInChildren<Selectable>(true);
+      ASSERT_GE(controls.size(), 30u) << where;
+      for (Selectable* c : controls) {
+        const Vec4 cr = c->gameObject()->getComponent<RectTransform>()->rect_;
+        if (w >= 1920) EXPECT_GE(cr.w * unitsPerPixel(), kMinButton - 0.5f) << where << ": " << c->gameObject()->path();
+        EXPECT_TRUE(cr.x >= r.x - 0.5f && cr.x + cr.z <= r.x + r.z + 0.5f && cr.y >= r.y - 0.5f && cr.y + cr.w <= r.y + r.w + 0.5f)
+            << where << ": " << c->gameObject()->path();
+      }
+      expectReadable("Canvas/SettingsPanel", where.c_str());
+      panel->setActive(false);
+    }
+}
+
 }  // namespace
