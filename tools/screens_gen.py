@@ -40,7 +40,7 @@ def loading_panel(name, bar_path_root, component=None, text="Loading...", active
     if component:
         comps.append(component)
     return node(name, comps, [
-        backdrop(tint=(0.10, 0.06, 0.06, 1)),
+        backdrop(tint=(0.10, 0.06, 0.06, 1), shade=False),
         label("Text", text, rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 200), (1200, 100)), FONT, ASH, font=SERIF),
         node("Bar", [rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 130), (1200, 36)),
                      {"type": "Slider", "interactable": False, "minValue": 0, "maxValue": 1, "value": 0}]),
@@ -340,7 +340,7 @@ def gameplay_canvas():
     loading = node("LoadingScreen", [stretch(), {"type": "Image", "color": SOOT},
                                      {"type": "FakeLoadingScript", "maxLoadingTime": 2.0, "loadingSlider": f"{c}/LoadingScreen/Bar",
                                       "bgImage": None, "arrayOfBg": []}], [
-        backdrop(tint=(0.10, 0.06, 0.06, 1)),
+        backdrop(tint=(0.10, 0.06, 0.06, 1), shade=False),
         label("Text", "Night falls...", rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 200), (1200, 100)), FONT, ASH, font=SERIF),
         node("Bar", [rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 130), (1200, 36)),
                      {"type": "Slider", "interactable": False, "minValue": 0, "maxValue": 1, "value": 0}]),

@@ -125,8 +125,13 @@ def canvas(name, children, sorting=0, extra=None, active=True):
     return node(name, comps, children, active=active)
 
 
-def backdrop(name="Backdrop", tint=(0.16, 0.09, 0.09, 1), texture="wallpaper#7"):
-    """The screen's dark, grained wall: a texture deep in shadow with a black vignette band."""
+def backdrop(name="Backdrop", tint=(0.16, 0.09, 0.09, 1), texture="wallpaper#7", shade=True):
+    """The screen's dark, grained wall: a texture deep in shadow with a black vignette band.
+    Without `shade` the tint itself is darkened as the band would (one full-screen layer less:
+    a loading screen is drawn while the next scene loads)."""
+    if not shade:
+        return node(name, [stretch(), {"type": "RawImage", "texture": texture, "color": [round(c * 0.55, 4) for c in tint[:3]] + [tint[3]],
+                                       "raycastTarget": False}])
     return node(name, [stretch(), {"type": "RawImage", "texture": texture, "color": list(tint), "raycastTarget": False}],
                 [image("Shade", stretch(), [0, 0, 0, 0.45], raycast=False)])
 

@@ -241,45 +241,54 @@ void Renderer::renderFrame(bool present) {
   if (cam) {
     drawScene(cam);
   } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    glViewport(0, 0, sceneW_, sceneH_);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Nothing of the scene shows: no grading or scaling of a black picture either, only the UI
+    // over black (a loading screen stays cheap while the next scene loads).
     const int64_t renders = stats_.shadowRenders, stillRenders = stats_.stillShadowRenders;
     stats_ = Stats{};
     stats_.shadowRenders = renders;
     stats_.stillShadowRenders = stillRenders;
+    glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
     mark(stats_.steps.opaque);
+    mark(stats_.steps.grading);
+    mark(stats_.steps.upscale);
   }
 
   // Grading at the 3D pass's size, then the picture scaled up to the window under the UI.
   const RenderSettings& rs = RenderSettings::get();
-  glBindFramebuffer(GL_FRAMEBUFFER, gradedFbo_);
-  glViewport(0, 0, sceneW_, sceneH_);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
-  glUseProgram(postProgram_);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, sceneColor_);
-  glUniform1i(u_.pScene, 0);
-  glUniform2f(u_.pResolution, float(sceneW_), float(sceneH_));
-  glUniform2f(u_.pTexel, 1.0f / float(sceneW_), 1.0f / float(sceneH_));
-  glUniform1i(u_.pAntialias, cam && rs.antialias ? 1 : 0);
-  glUniform1f(u_.pVignette, cam ? rs.vignette : 0.0f);
-  glUniform1f(u_.pGrain, cam ? rs.grain : 0.0f);
-  glUniform1f(u_.pGamma, brightness_);
-  glUniform1f(u_.pFrame, float(frameCount_ % 64));
-  glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  mark(stats_.steps.grading);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, gradedFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo_);
-  glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                    sceneW_ == width_ && sceneH_ == height_ ? GL_NEAREST : GL_LINEAR);
-  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
-  glViewport(0, 0, width_, height_);
-  mark(stats_.steps.upscale);
+  if (cam) {
+    glBindFramebuffer(GL_FRAMEBUFFER, gradedFbo_);
+    glViewport(0, 0, sceneW_, sceneH_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(postProgram_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glUniform1i(u_.pScene, 0);
+    glUniform2f(u_.pResolution, float(sceneW_), float(sceneH_));
+    glUniform2f(u_.pTexel, 1.0f / float(sceneW_), 1.0f / float(sceneH_));
+    glUniform1i(u_.pAntialias, rs.antialias ? 1 : 0);
+    glUniform1f(u_.pVignette, rs.vignette);
+    glUniform1f(u_.pGrain, rs.grain);
+    glUniform1f(u_.pGamma, brightness_);
+    glUniform1f(u_.pFrame, float(frameCount_ % 64));
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    mark(stats_.steps.grading);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gradedFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo_);
+    glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      sceneW_ == width_ && sceneH_ == height_ ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
+    glViewport(0, 0, width_, height_);
+    mark(stats_.steps.upscale);
+  }
 
   stats_.uiQuads = ui_->draw(*this, width_, height_);
   mark(stats_.steps.ui);
