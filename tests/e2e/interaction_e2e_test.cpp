@@ -91,7 +91,7 @@ TEST(InteractionEndToEnd, EscapeOnFootThroughTheThreeLocks) {
   use(s, "House/First/BedroomDoor/Knob", c + "DoorOpenButton");
   add(s, {{"frames", 30}});
   walk(s, {-3.9, 3.2, 4.0}, 10);
-  walk(s, {-4.2, 3.2, -1.0});
+  walk(s, {-4.2, 3.2, 2.7});
   use(s, "Levels/Level1/Items/Card", c + "PickButton");
   walk(s, {-3.9, 3.2, 4.0});
   walk(s, {0.15, 0, -1.3}, 60);
