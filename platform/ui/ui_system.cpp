@@ -492,8 +492,11 @@ void UiSystem::moveFocus(Vec2 dir) {
     return;
   }
   const Vec2 from = focusSel_->gameObject()->getComponent<RectTransform>()->screenCenter();
+  // Controls within 45 degrees of the direction come first (left from a drop-down goes to the
+  // button beside it, not to one far below and a little to the left); then any ahead at all.
   Selectable* best = nullptr;
   float bestScore = 0;
+  bool bestInCone = false;
   for (Selectable* s : focusRoot_->getComponentsInChildren<Selectable>()) {
     if (s == focusSel_ || !focusable(s)) continue;
     const Vec2 v = s->gameObject()->getComponent<RectTransform>()->screenCenter() - from;
@@ -501,9 +504,11 @@ void UiSystem::moveFocus(Vec2 dir) {
     if (along <= 1.0f) continue;
     const float across = std::fabs(v.x * dir.y - v.y * dir.x);
     const float score = along + 2.0f * across;
-    if (!best || score < bestScore) {
+    const bool inCone = across <= along;
+    if (!best || (inCone && !bestInCone) || (inCone == bestInCone && score < bestScore)) {
       best = s;
       bestScore = score;
+      bestInCone = inCone;
     }
   }
   if (best) setFocusedControl(best);

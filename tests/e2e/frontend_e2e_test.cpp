@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -307,6 +308,44 @@ TEST(FrontEndEndToEnd, TheToolChooserOffersOnlyChargedToolsToTheKeyboardAndTheGa
     EXPECT_FALSE(active(end, "ToolHands/Hands/ArmR/Cutter"));
     EXPECT_FALSE(active(end, "ToolsUI/DescriptionPanel"));
     EXPECT_EQ(end["timeScale"], 1.0) << "the hint let the game go on";
+  }
+}
+
+// The whole way in and back out with nothing but the keys, and with nothing but a gamepad: the
+// notice, the mode ("Practice", picked in the drop-down), new game, the intro, the three
+// tutorial messages, next night, night 2 on its clock, then pause, leave and its question.
+TEST(FrontEndEndToEnd, KeysAloneAndAPadAloneGoFromTheSplashToTheSecondNightAndBackToTheMenu) {
+  for (const bool pad : {false, true}) {
+    SCOPED_TRACE(pad ? "gamepad" : "keyboard");
+    auto k = [pad](const std::string& key) {
+      static const std::map<std::string, std::string> onPad = {{"return", "gamepad_a"}, {"up", "gamepad_up"}, {"down", "gamepad_down"},
+                                                               {"left", "gamepad_left"}, {"right", "gamepad_right"}, {"p", "gamepad_start"}};
+      return R"({"key": ")" + (pad ? onPad.at(key) : key) + R"("},)";
+    };
+    const std::string dir = tempDir(pad ? "fe-all-pad" : "fe-all-keys");
+    const std::string msg = "Levels/Level1/Tutorial/MsgPanel/Msg";
+    std::string steps = R"([{"until": {"active": "Canvas/Privacy"}, "timeout": 3},)" + k("return") +
+        R"({"until": {"scene": "MainMenu"}, "timeout": 10}, {"frames": 2},)" +
+        k("right") + k("up") + k("return") + k("up") + k("up") + k("return") + k("left") +
+        R"({"frames": 1}, {"dump": ")" + dir + R"(/menu.json"},)" + k("return") +
+        R"({"until": {"scene": "modeling_house 2"}, "timeout": 3}, {"until": {"scene": "GamePlay"}, "timeout": 120},)";
+    for (int m = 1; m <= 3; ++m) steps += R"({"until": {"active": ")" + msg + std::to_string(m) + R"(/OkButton"}, "timeout": 6},)" + k("return");
+    steps += R"({"until": {"active": "Canvas/LevelComplete"}, "timeout": 10}, {"frames": 30},)" + k("return") +
+        R"({"until": {"active": "Canvas/LoadingScreen"}, "timeout": 2}, {"until": {"inactive": "Canvas/LoadingScreen"}, "timeout": 10},
+           {"frames": 60}, {"dump": ")" + dir + R"(/night2.json"},)" +
+        k("p") + R"({"until": {"active": "Canvas/PauseMenu"}, "timeout": 2},)" + k("down") + k("down") + k("return") +
+        R"({"until": {"active": "Canvas/GameExit"}, "timeout": 2},)" + k("left") + k("return") +
+        R"({"until": {"scene": "MainMenu"}, "timeout": 10}, {"frames": 2}])";
+    const Json end = play(pad ? "fe-all-pad" : "fe-all-keys", "", dir, steps);
+    ASSERT_EQ(end["scene"], "MainMenu");
+    const Json menu = Json::parse(slurp(dir + "/menu.json"));
+    EXPECT_TRUE(dump::control(menu, "Canvas/Menu/PlayButton")["focused"].get<bool>()) << "left from the mode goes back to new game";
+    const Json night2 = Json::parse(slurp(dir + "/night2.json"));
+    EXPECT_EQ(night2["controller"]["currentLevel"], 2);
+    EXPECT_EQ(night2["session"]["currentSelectedDifficultyLevel"], "PRACTICE");
+    EXPECT_FALSE(active(night2, "Enemies/Belzora")) << "practice: the house is empty";
+    EXPECT_EQ(dump::control(night2, "Canvas/Timer/Text")["text"].get<std::string>().rfind("Timer: 02:5", 0), 0u);
+    EXPECT_EQ(end["progress"]["Modes"], "Practice");
   }
 }
 

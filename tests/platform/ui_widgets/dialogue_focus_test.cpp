@@ -234,6 +234,23 @@ TEST_F(DialogueTest, TheStickMovesTheFocusOncePerPush) {
   Input::setAxis("Vertical", Input::Source::Gamepad, 0.0f);
 }
 
+// A control ahead within 45 degrees is taken before a nearer one off to the side: left from a
+// control goes to the one beside it, not to one below it and a little to the left.
+TEST_F(DialogueTest, TheFocusGoesToWhatLiesInTheDirectionBeforeWhatLiesAside) {
+  GameObject* screen = rect("Screen", canvas, {0, 0}, {640, 360}, {1280, 720});
+  screen->addComponent<FocusScope>();
+  button("Start", screen, {0, 0}, {900, 500}, {200, 90});
+  button("Beside", screen, {0, 0}, {200, 390}, {300, 90});    // 700 left, 110 down
+  button("Below", screen, {0, 0}, {750, 120}, {200, 90});     // 150 left, 380 down
+  frames(1);
+  ASSERT_EQ(focusName(), "Start");
+  key("left");
+  EXPECT_EQ(focusName(), "Beside");
+  key("right");
+  key("down");
+  EXPECT_EQ(focusName(), "Below") << "straight down it is the nearest";
+}
+
 TEST_F(DialogueTest, TheBackKeyPressesTheCancelButtonOrClosesThePanel) {
   struct Case { const char* key; bool withCancel; bool closeOnBack; int cancels; bool stillUp; };
   const Case cases[] = {
