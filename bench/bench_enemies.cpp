@@ -37,7 +37,9 @@
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/ui/ui_system.h"
+#include "state/GameController.h"
 #include "state/GameManager.h"
+#include "bench_stats.h"
 
 using namespace bz;
 
@@ -47,11 +49,8 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr int kW = 1280, kH = 720;
 constexpr int kRestage = 240;
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-double mean(const std::vector<double>& v) { return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / double(v.size()); }
+using bench::mean;
+using bench::median;
 
 std::string dataDir() {
   static std::string dir = [] {
@@ -68,6 +67,7 @@ struct Scene {
   CharacterController* player = nullptr;
   EnemyScript *belzora = nullptr, *hulvek = nullptr;
   Monster* monster = nullptr;
+  GameController* level = nullptr;
 };
 
 EnemyScript* enemyAt(const char* path) {
@@ -95,6 +95,7 @@ Scene& scene() {
     st->belzora = enemyAt("Enemies/Belzora");
     st->hulvek = enemyAt("Enemies/Hulvek");
     if (GameObject* m = World::get().findByPath("Enemies/StoneMonster")) st->monster = m->getComponent<Monster>();
+    st->level = findObjectOfType<GameController>();
     std::string err;
     if (st->window.open(kW, kH, "bench", &err)) {
       st->gl = st->renderer.init(kW, kH);
@@ -111,6 +112,8 @@ Scene& scene() {
 // at them from 6 and 8 m, the stone keeper on the player's trail from the cellar.
 void stage(Scene& s) {
   cross_::crossOn = true;
+  // A level whose clock ran out pauses the game: its frames would cost next to nothing.
+  s.level->LevelTime = std::max(s.level->LevelTime, 600.0f);
   const Vec3 playerAt(-6.6f, 3.25f, 6.4f);
   s.player->teleport(playerAt, 90.0f);
   struct Hunter { EnemyScript* e; Vec3 at; };
@@ -139,11 +142,17 @@ void walkStep(Scene& s, int frame) {
 }
 
 bool ready(Scene& s, benchmark::State& state) {
-  if (!s.loaded || !s.player || !s.belzora || !s.hulvek || !s.monster) {
+  if (!s.loaded || !s.player || !s.belzora || !s.hulvek || !s.monster || !s.level) {
     state.SkipWithError("GamePlay without its player, both hunters and the stone keeper");
     return false;
   }
   return true;
+}
+
+bool stillPlaying(benchmark::State& state) {
+  if (GameManager::Instance().GameStatus != "Loose") return true;
+  state.SkipWithError("the level was lost during the run");
+  return false;
 }
 
 void BM_EnemiesOwnCost_TwoHuntersChasingAndTheStoneKeeper(benchmark::State& state) {
@@ -180,8 +189,8 @@ void BM_EnemiesOwnCost_TwoHuntersChasingAndTheStoneKeeper(benchmark::State& stat
     c->setEnabled(true);
   for (FieldOfView* f : eyes) f->startCoroutine(f->FindTargetsWithDelay(FieldOfView::kSearchInterval));
   Input::setAxis("Vertical", Input::Source::Driver, 0.0f);
-  state.counters["mean_us"] = mean(us);
-  state.counters["median_us"] = median(us);
+  if (!stillPlaying(state)) return;
+  bench::report(state, us, "us");
   state.counters["ratio_to_20us"] = mean(us) / 20.0;
   state.counters["sightings_per_search"] = double(seen) / std::max(1, frame);
 }
@@ -206,8 +215,8 @@ void BM_GamePlayHeadlessFrame_HuntersChasingPlayerWalking(benchmark::State& stat
     ++frame;
   }
   Input::setAxis("Vertical", Input::Source::Driver, 0.0f);
-  state.counters["mean_ms"] = mean(ms);
-  state.counters["median_ms"] = median(ms);
+  if (!stillPlaying(state)) return;
+  bench::report(state, ms, "ms");
   state.counters["ratio_to_0.15ms"] = mean(ms) / 0.15;
   state.counters["hunters_chasing"] = double(chasing) / std::max(1, frame);
 }

@@ -2,7 +2,9 @@
 // tag dispatch) with the player turning about the hall so the ray meets the locks, the main
 // door, doors, walls and floor in turn (budget 3 us), and one headless frame with the player
 // walking and the scan running among everything else of the scene (budget 0.1 ms). Figures are
-// medians, also given as ratios to their budgets and to the 16.7 ms frame of a 60 Hz phone.
+// medians (the ratios to the budgets and to the 16.7 ms frame of a 60 Hz phone), means, p99
+// and the largest. The walk holds the cross up and keeps the level's clock from running out:
+// a lost level pauses the game and its frames would cost next to nothing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,17 +23,16 @@
 #include "platform/input/input.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/physics/character_controller.h"
+#include "state/GameController.h"
+#include "state/GameManager.h"
+#include "enemies/cross_.h"
+#include "bench_stats.h"
 
 using namespace bz;
 
 namespace {
 
 constexpr double kFrameMs = 1000.0 / 60.0;
-
-double median(std::vector<double>& v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 bool loaded() {
   static bool ok = [] {
@@ -78,10 +79,11 @@ void BM_InteractionScan(benchmark::State& state) {
     ns.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count());
     hits += d->hit.collider != before;
   }
-  const double m = median(ns);
-  state.counters["median_us"] = m / 1000.0;
-  state.counters["ratio_to_3us"] = m / 3000.0;
-  state.counters["ratio_to_16.7ms"] = m / 1e6 / kFrameMs;
+  for (double& v : ns) v /= 1000.0;
+  const double m = bench::median(ns);
+  bench::report(state, ns, "us");
+  state.counters["ratio_to_3us"] = m / 3.0;
+  state.counters["ratio_to_16.7ms"] = m / 1e3 / kFrameMs;
   state.counters["hit_changes"] = double(hits);
 }
 BENCHMARK(BM_InteractionScan)->Unit(benchmark::kNanosecond)->MinTime(1.0);
@@ -91,7 +93,10 @@ void BM_GamePlayHeadlessFrame_WalkingWithScan(benchmark::State& state) {
   DetectObjectThroughRayCast* d = interaction();
   if (!d) { state.SkipWithError("no interaction component"); return; }
   auto* body = d->gameObject()->getComponent<CharacterController>();
+  auto* level = findObjectOfType<GameController>();
+  if (!level) { state.SkipWithError("no level controller"); return; }
   body->teleport(Vec3(0, 0.02f, 0));
+  cross_::crossOn = true;
   std::vector<double> ms;
   ms.reserve(1 << 16);
   int frame = 0;
@@ -101,6 +106,7 @@ void BM_GamePlayHeadlessFrame_WalkingWithScan(benchmark::State& state) {
     // Forward, a quarter turn every two seconds, so the body and the ray keep meeting things.
     Input::setAxis("Vertical", Input::Source::Driver, 1.0f);
     if (frame++ % 120 == 0) body->setYaw(body->yaw() + 90.0f);
+    level->LevelTime = std::max(level->LevelTime, 600.0f);
     Input::beginFrame();
     auto t0 = std::chrono::steady_clock::now();
     World::get().frame(1.0f / 60.0f);
@@ -110,9 +116,12 @@ void BM_GamePlayHeadlessFrame_WalkingWithScan(benchmark::State& state) {
     last = now;
   }
   Input::setAxis("Vertical", Input::Source::Driver, 0.0f);
-  const double m = median(ms);
+  cross_::crossOn = false;
+  if (GameManager::Instance().GameStatus == "Loose") { state.SkipWithError("the level was lost during the walk"); return; }
+  if (walked < 0.5 * (frame / 60.0)) { state.SkipWithError("the player hardly walked"); return; }
+  const double m = bench::median(ms);
   state.counters["walked_m_per_s"] = walked / (frame / 60.0);
-  state.counters["median_ms"] = m;
+  bench::report(state, ms, "ms");
   state.counters["ratio_to_0.1ms"] = m / 0.1;
   state.counters["ratio_to_16.7ms"] = m / kFrameMs;
 }
