@@ -32,9 +32,11 @@ void PhysicsWorld::collectContacts() {
   contacts_.clear();
   triggerScratch_.clear();
   int n = dispatcher_->getNumManifolds();
+  lastContactPoints_ = 0;
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
     int np = m->getNumContacts();
+    lastContactPoints_ += np;
     if (np == 0) continue;
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();

@@ -28,6 +28,41 @@ namespace {
 
 bool keyEqual(const Vec4& a, const Vec4& b) { return a == b; }
 
+// Bullet works out the contact points of every overlapping pair with a moving side each step:
+// doors, drawers, the lift, the enemies and the player's capsule against the walls and floors
+// round them. Between two colliders of their own (no body, no trigger) nobody reads those
+// points: nothing is pushed and no event is raised. Such a pair gets this stand-in instead of
+// the real algorithm. It holds a manifold from the step the pair starts touching to the step it
+// ends, as the real one does, so the order of the world's manifolds, which orders the solver's
+// work on the bodies, stays exactly what it was; it computes nothing.
+class NoContactsAlgorithm : public btCollisionAlgorithm {
+ public:
+  NoContactsAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObject* a, const btCollisionObject* b)
+      : btCollisionAlgorithm(ci), manifold_(m_dispatcher->getNewManifold(a, b)) {}
+  ~NoContactsAlgorithm() override { m_dispatcher->releaseManifold(manifold_); }
+  void processCollision(const btCollisionObjectWrapper*, const btCollisionObjectWrapper*, const btDispatcherInfo&,
+                        btManifoldResult*) override {}
+  btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&, btManifoldResult*) override {
+    return 1;
+  }
+  void getAllContactManifolds(btManifoldArray& out) override { out.push_back(manifold_); }
+
+ private:
+  btPersistentManifold* manifold_;
+};
+
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (PhysicsWorld::contactsMatter(a, b)) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  if (pair.m_algorithm || !dispatcher.needsCollision(a, b)) return;
+  btCollisionAlgorithmConstructionInfo ci(&dispatcher, -1);
+  pair.m_algorithm = new (dispatcher.allocateCollisionAlgorithm(sizeof(NoContactsAlgorithm))) NoContactsAlgorithm(ci, a, b);
+}
+
 }  // namespace
 
 // ---- construction ---------------------------------------------------------------------------
@@ -35,6 +70,7 @@ bool keyEqual(const Vec4& a, const Vec4& b) { return a == b; }
 PhysicsWorld::PhysicsWorld() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  dispatcher_->setNearCallback(nearCallback);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
@@ -416,6 +452,17 @@ void PhysicsWorld::writeBack() {
     rb->transform()->setPositionAndRotation(p, r);
     rb->poseVersion_ = rb->transform()->version();
   }
+}
+
+bool PhysicsWorld::contactsMatter(const btCollisionObject* a, const btCollisionObject* b) {
+  // Two colliders of their own, neither a trigger: collectContacts drops what they touch.
+  auto plain = [](const btCollisionObject* o) {
+    return o->getUserIndex() == kUserCollider && !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) &&
+           o->isStaticOrKinematicObject() && !static_cast<const Collider*>(o->getUserPointer())->body_;
+  };
+  if (!plain(a) || !plain(b)) return true;
+  // Two triangle meshes get no manifold from Bullet: leave that pair to it as well.
+  return a->getCollisionShape()->isConcave() && b->getCollisionShape()->isConcave();
 }
 
 Collider* PhysicsWorld::colliderOf(const btCollisionObject* o, int child) const {

@@ -80,8 +80,12 @@ class PhysicsWorld : public EngineSystem {
   int bodyCount() const { return int(bodies_.size()); }
   double lastSimulationSeconds() const { return lastSimSeconds_; }   // inside Bullet's step
   double lastStepSeconds() const { return lastStepSeconds_; }        // whole step
+  int lastContactPoints() const { return lastContactPoints_; }       // in the world's manifolds after the step
 
   Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
+  // False for a touching pair whose contact points nothing reads: two colliders without a
+  // body, neither a trigger. Such pairs get no contact points.
+  static bool contactsMatter(const btCollisionObject* a, const btCollisionObject* b);
   bool colliderPasses(const Collider* c, uint32_t mask, bool triggers) const;
   bool objectPasses(const btCollisionObject* o, uint32_t mask, bool triggers) const;
 
@@ -152,6 +156,7 @@ class PhysicsWorld : public EngineSystem {
   Vec3 gravity_{0, -9.81f, 0};
   const Collider* destroying_ = nullptr;
   double lastSimSeconds_ = 0, lastStepSeconds_ = 0;
+  int lastContactPoints_ = 0;
 };
 
 }  // namespace bz

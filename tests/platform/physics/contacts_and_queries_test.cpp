@@ -8,6 +8,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 
 using namespace bz;
@@ -266,4 +267,52 @@ TEST_F(PhysicsTest, BodyMadeOfSeveralCollidersFallsAsOneAndKeepsTheirIdentity) {
   EXPECT_FALSE(Physics::raycast(top, Vec3(0, -1, 0), hit) && hit.gameObject == back);
   ASSERT_TRUE(Physics::raycast(back->transform().position() + Vec3(0, 3, 0), Vec3(0, -1, 0), hit));
   EXPECT_EQ(hit.gameObject, back);
+}
+
+// A collider moved through a wall: what it works out depends on what can hear or answer it. Two
+// plain colliders (a door, a drawer, an enemy's capsule against the house) get no contact
+// points at all; a trigger, a body or a falling thing touching the same wall still do.
+TEST_F(PhysicsTest, OnlyPairsSomeoneHearsOrAnswersGetContactPoints) {
+  struct Case {
+    const char* name;
+    bool trigger, kinematicBody, dynamicBody;
+    bool points;
+    const char* event;   // heard by the mover, "" for none
+  };
+  const Case cases[] = {
+      {"plain", false, false, false, false, ""},
+      {"trigger", true, false, false, true, "Mover:Enter:Wall"},
+      {"kinematic body", false, true, false, true, "Mover:Collision:Wall:Untagged"},
+      {"falling body", false, false, true, true, "Mover:Collision:Wall:Untagged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World::get().clearAll();
+    ContactRecorder::events().clear();
+    GameObject* wall = World::get().createObject("Wall");
+    wall->addComponent<BoxCollider>()->size = Vec3(4, 4, 0.2f);
+    wall->addComponent<ContactRecorder>();
+    GameObject* mover = World::get().createObject("Mover");
+    mover->transform().setPosition(Vec3(0, 0, -3));
+    auto* box = mover->addComponent<BoxCollider>();
+    box->isTrigger = c.trigger;
+    if (c.kinematicBody || c.dynamicBody) {
+      auto* rb = mover->addComponent<Rigidbody>();
+      rb->isKinematic = c.kinematicBody;
+      rb->useGravity = false;
+    }
+    mover->addComponent<ContactRecorder>();
+    steps(1);
+    // Into the wall and halfway through it, moved by hand (a falling body is pushed there).
+    int most = 0;
+    for (int i = 0; i < 10; ++i) {
+      if (!c.dynamicBody) mover->transform().setPosition(Vec3(0, 0, -3 + 0.3f * i));
+      else mover->getComponent<Rigidbody>()->setVelocity(Vec3(0, 0, 15));
+      steps(1);
+      most = std::max(most, World::get().system<PhysicsWorld>()->lastContactPoints());
+    }
+    EXPECT_EQ(most > 0, c.points) << most;
+    if (*c.event) EXPECT_EQ(count(c.event), 1);
+    else EXPECT_TRUE(ContactRecorder::events().empty()) << ContactRecorder::events().front();
+  }
 }
