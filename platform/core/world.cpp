@@ -179,6 +179,7 @@ void World::dontDestroyOnLoad(GameObject* obj) {
   mark(root);
   auto it = std::find(roots_.begin(), roots_.end(), root);
   if (it != roots_.end()) {
+    structureChanged();   // the roots' order changes
     roots_.erase(it);
     roots_.insert(roots_.begin() + std::min(gSurvivorRoots, roots_.size()), root);
     ++gSurvivorRoots;
@@ -240,6 +241,7 @@ void World::destroyNow(GameObject* obj) {
     for (Transform* c : o->transform().children()) out(c->gameObject());
   };
   out(obj);
+  structureChanged();   // again: the callbacks above may have searched the tree it was still in
 }
 
 void World::unloadSceneObjects() {

@@ -133,8 +133,8 @@ class World {
 
   // Bumped whenever the tree of objects or an object's list of components changes (objects
   // created, destroyed, reparented or reordered; components added or destroyed), so a cache
-  // built from the hierarchy (the UI's layout trees) knows when to rebuild. Showing and hiding
-  // do not count: caches read the active flags live.
+  // built from the hierarchy (the UI's layout trees, the searches by type, a collider's body)
+  // knows when to rebuild. Showing and hiding do not count: caches read the active flags live.
   uint64_t structureVersion() const { return structureVersion_; }
   void structureChanged() { ++structureVersion_; }
 
@@ -148,6 +148,9 @@ class World {
   void runStarts();
   void compactComponents();
   void dropSystems();
+  // Every component of class T in scene order, hidden ones too; walked again only when the tree
+  // or a list of components has changed, so the searches by type read a short list.
+  template <class T> const std::vector<T*>& everyOfType() const;
 
   bool headless_ = true;
   bool started_ = false;
@@ -176,24 +179,34 @@ void dontDestroyOnLoad(GameObject* obj);
 template <class T> T* findObjectOfType(bool includeInactive = false) { return World::get().findObjectOfType<T>(includeInactive); }
 template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) { return World::get().findObjectsOfType<T>(includeInactive); }
 
+template <class T> const std::vector<T*>& World::everyOfType() const {
+  struct Found {
+    const World* world = nullptr;
+    uint64_t version = 0;
+    std::vector<T*> all;
+  };
+  static Found found;
+  if (found.world != this || found.version != structureVersion_) {
+    found.all.clear();
+    visit([&](GameObject* o) {
+      for (auto& c : o->components())
+        if (auto* t = dynamic_cast<T*>(c.get())) found.all.push_back(t);
+      return true;
+    });
+    found.world = this;
+    found.version = structureVersion_;
+  }
+  return found.all;
+}
 template <class T> T* World::findObjectOfType(bool includeInactive) const {
-  T* found = nullptr;
-  visit([&](GameObject* o) {
-    if (!includeInactive && !o->activeInHierarchy()) return true;
-    for (auto& c : o->components())
-      if (auto* t = dynamic_cast<T*>(c.get()); t && (includeInactive || t->enabled())) { found = t; return false; }
-    return true;
-  });
-  return found;
+  for (T* t : everyOfType<T>())
+    if (includeInactive || (t->gameObject()->activeInHierarchy() && t->enabled())) return t;
+  return nullptr;
 }
 template <class T> std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
-  visit([&](GameObject* o) {
-    if (!includeInactive && !o->activeInHierarchy()) return true;
-    for (auto& c : o->components())
-      if (auto* t = dynamic_cast<T*>(c.get()); t && (includeInactive || t->enabled())) out.push_back(t);
-    return true;
-  });
+  for (T* t : everyOfType<T>())
+    if (includeInactive || (t->gameObject()->activeInHierarchy() && t->enabled())) out.push_back(t);
   return out;
 }
 

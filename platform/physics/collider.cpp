@@ -7,7 +7,15 @@
 
 namespace bz {
 
-Rigidbody* Collider::attachedRigidbody() const { return gameObject() ? gameObject()->getComponentInParent<Rigidbody>() : nullptr; }
+// Asked for every contact delivered; the answer changes only with the tree or its components.
+Rigidbody* Collider::attachedRigidbody() const {
+  const uint64_t now = World::get().structureVersion();
+  if (bodyFoundAt_ != now) {
+    bodyFound_ = gameObject() ? gameObject()->getComponentInParent<Rigidbody>() : nullptr;
+    bodyFoundAt_ = now;
+  }
+  return bodyFound_;
+}
 
 Mat4 Collider::shapeToWorld() const {
   const Transform& t = *transform();

@@ -56,6 +56,9 @@ class Collider : public Component {
   bool inert_ = false;                     // refused (bad size); logged once
   bool mover_ = false;                     // moves: pairs with static colliders
   bool controller_ = false;                // a CharacterController (reports triggers only)
+  // attachedRigidbody() as last found, and the World's structure version it was found at.
+  mutable Rigidbody* bodyFound_ = nullptr;
+  mutable uint64_t bodyFoundAt_ = ~uint64_t(0);
   btCollisionShape* shape_ = nullptr;
   btCollisionObject* object_ = nullptr;    // own object (static, trigger, controller), or null when in a body
   Rigidbody* body_ = nullptr;              // the body whose compound holds the shape

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/core/scheduler.h"
 #include "platform/core/registry.h"
 #include "probes.h"
@@ -120,4 +123,64 @@ TEST_F(WorldTest, ReparentingKeepsWorldPoseAndFollowsParentActivity) {
   c->transform().setParent(nullptr);
   EXPECT_TRUE(c->activeInHierarchy());
   EXPECT_EQ(World::get().findByPath("C"), c);
+}
+
+namespace {
+
+// Searches the scene as it is going away, so a search made then must not be remembered.
+class SearchingProbe : public RefProbe {
+ public:
+  void OnDisable() override { findObjectsOfType<RefProbe>(true); }
+};
+
+// What the searches by type must answer: every object in scene order, walked afresh.
+std::vector<RefProbe*> walkedAfresh(bool includeInactive) {
+  std::vector<RefProbe*> out;
+  World::get().visit([&](GameObject* o) {
+    for (auto& c : o->components())
+      if (auto* p = dynamic_cast<RefProbe*>(c.get()); p && (includeInactive || (o->activeInHierarchy() && p->enabled())))
+        out.push_back(p);
+    return true;
+  });
+  return out;
+}
+
+}  // namespace
+
+BZ_COMPONENT(SearchingProbe) { t.base<RefProbe>(); }
+
+TEST_F(WorldTest, SearchesByTypeFollowEveryChangeToTheTree) {
+  GameObject* r1 = World::get().createObject("R1");
+  GameObject* a = World::get().createObject("A", &r1->transform());
+  GameObject* r2 = World::get().createObject("R2");
+  GameObject* b = World::get().createObject("B", &r2->transform());
+  GameObject* c = World::get().createObject("C", &r2->transform());
+  b->addComponent<RefProbe>();
+  c->addComponent<SearchingProbe>();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"a component on an earlier object", [&] { a->addComponent<RefProbe>(); }},
+      {"that component switched off", [&] { a->getComponent<RefProbe>()->setEnabled(false); }},
+      {"and on again, its object hidden", [&] { a->getComponent<RefProbe>()->setEnabled(true); r1->setActive(false); }},
+      {"shown again", [&] { r1->setActive(true); }},
+      {"moved behind its new siblings", [&] { a->transform().setParent(&r2->transform(), false); }},
+      {"put first among them", [&] { a->transform().setSiblingIndex(0); }},
+      {"a later root", [&] { World::get().createObject("R3")->addComponent<RefProbe>(); }},
+      {"that root kept over scene loads: it goes first", [&] { dontDestroyOnLoad(World::get().findByPath("R3")); }},
+      {"a component destroyed", [&] { destroy(b->getComponent<RefProbe>()); frames(1); }},
+      {"an object destroyed while it searches", [&] { destroy(c); frames(1); }},
+      {"everything cleared", [&] { World::get().clearAll(); }},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    SCOPED_TRACE(s.what);
+    for (bool hidden : {false, true}) {
+      const std::vector<RefProbe*> want = walkedAfresh(hidden);
+      EXPECT_EQ(findObjectsOfType<RefProbe>(hidden), want);
+      EXPECT_EQ(findObjectOfType<RefProbe>(hidden), want.empty() ? nullptr : want.front());
+    }
+  }
 }
