@@ -238,6 +238,11 @@ void Renderer::renderFrame(bool present) {
   // Under an opaque full-screen UI (a loading screen) the scene cannot be seen: not drawn.
   UiSystem* uiSystem = World::get().system<UiSystem>();
   if (cam && uiSystem && uiSystem->coversScreen()) cam = nullptr;
+  // Presented, the picture is scaled up straight into the window's back buffer and the UI drawn
+  // over it there: a copy of the whole window saved. Otherwise (and for a screenshot, see
+  // keepPicture) it goes to the frame target, which stays readable.
+  const GLuint target = present ? 0 : finalFbo_;
+  const int ox = present ? presentX_ : 0, oy = present ? presentY_ : 0;
   if (cam) {
     drawScene(cam);
   } else {
@@ -247,16 +252,14 @@ void Renderer::renderFrame(bool present) {
     stats_ = Stats{};
     stats_.shadowRenders = renders;
     stats_.stillShadowRenders = stillRenders;
-    glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
-    glViewport(0, 0, width_, height_);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
+    mark(stats_.steps.opaque);
+  }
+  if (present && windowW_ > 0 && (windowW_ != width_ || windowH_ != height_)) {
+    // Bars round a letterboxed picture.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowW_, windowH_);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    mark(stats_.steps.opaque);
-    mark(stats_.steps.grading);
-    mark(stats_.steps.upscale);
   }
 
   // Grading at the 3D pass's size, then the picture scaled up to the window under the UI.
@@ -282,36 +285,39 @@ void Renderer::renderFrame(bool present) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     mark(stats_.steps.grading);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, gradedFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo_);
-    glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glBlitFramebuffer(0, 0, sceneW_, sceneH_, ox, oy, ox + width_, oy + height_, GL_COLOR_BUFFER_BIT,
                       sceneW_ == width_ && sceneH_ == height_ ? GL_NEAREST : GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
-    glViewport(0, 0, width_, height_);
-    mark(stats_.steps.upscale);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    mark(stats_.steps.grading);
   }
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(ox, oy, width_, height_);
+  mark(stats_.steps.upscale);
 
   stats_.uiQuads = ui_->draw(*this, width_, height_);
   mark(stats_.steps.ui);
-
-  if (present) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    if (windowW_ > 0 && (windowW_ != width_ || windowH_ != height_)) {
-      // Bars round a letterboxed picture.
-      glViewport(0, 0, windowW_, windowH_);
-      glClearColor(0, 0, 0, 1);
-      glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glBlitFramebuffer(0, 0, width_, height_, presentX_, presentY_, presentX_ + width_, presentY_ + height_, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-  }
+  pictureKept_ = !present;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   mark(stats_.steps.present);
   ++frameCount_;
 }
 
+void Renderer::keepPicture() {
+  if (pictureKept_ || frameCount_ == 0) return;
+  // The same world drawn again, with the grain of the frame it repeats.
+  --frameCount_;
+  renderFrame(false);
+}
+
 bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& w, int& h) const {
-  if (!finalFbo_ || frameCount_ == 0) return false;
+  if (!finalFbo_ || frameCount_ == 0 || !pictureKept_) return false;
   w = width_;
   h = height_;
   std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
@@ -335,6 +341,7 @@ bool saveScreenshot(const std::string& path) {
   }
   std::vector<uint8_t> px;
   int w = 0, h = 0;
+  r->keepPicture();
   if (!r->readPixels(px, w, h)) {
     logError("screenshot: nothing rendered yet");
     return false;

@@ -41,14 +41,16 @@ class Renderer {
   bool init(int width, int height);
   void shutdown();
   void resize(int width, int height);
-  // Draws the scene of the active camera and the UI into the frame target and, when
-  // `present` is set, copies it to the window's back buffer.
+  // Draws the scene of the active camera and the UI into the frame target or, when `present` is
+  // set, into the window's back buffer.
   void renderFrame(bool present = true);
   // Where the picture goes in the window's back buffer when presented (the window may be larger:
   // bars round a letterboxed view). Default: the back buffer is the picture's size.
   void setPresentRect(int x, int y, int windowW, int windowH);
-  // The last frame, rows top-down, RGBA8.
+  // The last frame, rows top-down, RGBA8. A presented frame went straight to the window: call
+  // keepPicture first (it draws the same frame again into the readable target).
   bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+  void keepPicture();
 
   // Cost knobs: one instanced draw per run of alike objects (else one draw per object, nearest
   // first), and a depth-only pass before lighting (else overlapping surfaces are lit and hidden).
@@ -163,6 +165,7 @@ class Renderer {
   uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   uint32_t gradedFbo_ = 0, gradedColor_ = 0;   // the graded 3D pass, at its own size
   uint32_t finalFbo_ = 0, finalColor_ = 0;
+  bool pictureKept_ = false;   // the last frame is in finalFbo_ (not presented straight)
   uint32_t shadowFbo_ = 0, shadowTex_ = 0;             // still casters with the moving ones over them
   uint32_t stillShadowFbo_ = 0, stillShadowTex_ = 0;   // the still casters alone
   uint32_t sampledShadowTex_ = 0;
