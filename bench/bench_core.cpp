@@ -14,6 +14,7 @@
 #include "platform/core/world.h"
 #include "platform/core/registry.h"
 #include "platform/data/scene_loader.h"
+#include "bench/bench_share.h"
 
 using namespace bz;
 
@@ -50,10 +51,11 @@ void BM_FrameWithUpdatingComponents(benchmark::State& state) {
   const int n = int(state.range(0));
   for (int i = 0; i < n; ++i) World::get().createObject("o" + std::to_string(i))->addComponent<Drifter>();
   World::get().frame(1.0f / 60.0f);
+  bench::FrameShare share;
   for (auto _ : state) World::get().frame(1.0f / 60.0f);
+  share.report(state);
   state.counters["ns_per_component"] =
       benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["share_of_frame"] = benchmark::Counter(1.0 / 60.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   World::get().clearAll();
 }
 BENCHMARK(BM_FrameWithUpdatingComponents)->Arg(2000)->Unit(benchmark::kMicrosecond);
@@ -95,15 +97,18 @@ std::string writeBigScene(int n) {
 void BM_LoadSceneFile(benchmark::State& state) {
   freshWorld();
   const std::string file = writeBigScene(int(state.range(0)));
+  bench::FrameShare share;
   for (auto _ : state) {
     std::vector<GameObject*> roots;
     SceneLoader::loadFile(file, roots);
     World::get().activateNew(roots);
     state.PauseTiming();
+    share.pause();
     World::get().clearAll();
+    share.resume();
     state.ResumeTiming();
   }
-  state.counters["share_of_frame"] = benchmark::Counter(1.0 / 60.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  share.report(state);
 }
 BENCHMARK(BM_LoadSceneFile)->Arg(2000)->Unit(benchmark::kMillisecond);
 

@@ -24,12 +24,12 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
+#include "bench/bench_share.h"
 
 using namespace bz;
 
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr float kStep = 0.02f;
 
 struct House {
@@ -164,6 +164,7 @@ void BM_HouseFixedStep(benchmark::State& state) {
   const NavWorld& nav = *World::get().system<NavWorld>();
   int round = 0;
   int64_t n = 0;
+  bench::FrameShare share;
   for (auto _ : state) {
     h.player->getComponent<CharacterController>()->lookAxis = Vec2(2.0f, 0);
     if ((n & 63) == 0) sendAgents(h, round++);
@@ -181,8 +182,7 @@ void BM_HouseFixedStep(benchmark::State& state) {
   state.counters["physics_step_us"] = step / double(n) * 1e6;
   state.counters["bullet_us"] = bullet / double(n) * 1e6;
   state.counters["detour_crowd_us"] = crowd / double(n) * 1e6;
-  state.counters["share_of_frame"] =
-      benchmark::Counter(kFrameSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  share.report(state);
   Input::reset();
   World::get().clearAll();
 }
@@ -200,13 +200,13 @@ void BM_InteractionRay(benchmark::State& state) {
   }
   RaycastHit hit;
   size_t k = 0, hits = 0;
+  bench::FrameShare share;
   for (auto _ : state) {
     hits += Physics::raycast(eye, dirs[k++ & 63], hit);
     benchmark::DoNotOptimize(hit);
   }
   state.counters["hit_rate"] = double(hits) / double(state.iterations());
-  state.counters["share_of_frame"] =
-      benchmark::Counter(kFrameSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  share.report(state);
   World::get().clearAll();
 }
 BENCHMARK(BM_InteractionRay);
@@ -218,13 +218,13 @@ void BM_OverlapSphere15(benchmark::State& state) {
   std::vector<Collider*> found;
   Vec3 eye = h.agents[0]->transform()->position() + Vec3(0, 1.6f, 0);
   size_t total = 0;
+  bench::FrameShare share;
   for (auto _ : state) {
     total += Physics::overlapSphere(eye, 15.0f, found);
     benchmark::DoNotOptimize(found.data());
   }
   state.counters["colliders_found"] = double(total) / double(state.iterations());
-  state.counters["share_of_frame"] =
-      benchmark::Counter(kFrameSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  share.report(state);
   World::get().clearAll();
 }
 BENCHMARK(BM_OverlapSphere15)->Unit(benchmark::kMicrosecond);

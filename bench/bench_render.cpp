@@ -171,7 +171,7 @@ void BM_RenderFrame_1000Objects_8Lights_150Ui(benchmark::State& state) {
   }
   double m = median(ms);
   state.counters["median_ms"] = m;
-  state.counters["ratio_to_16.7ms"] = m / kFrameMs;
+  state.counters["%_of_16.7ms"] = 100.0 * (m / kFrameMs);
   state.counters["drawn"] = s.renderer.stats().drawn;
   state.counters["shadow_casters"] = s.renderer.stats().shadowCasters;
   state.counters["lights"] = s.renderer.stats().lights;
@@ -201,8 +201,8 @@ void BM_UiLayoutAndHitTest_150Elements(benchmark::State& state) {
   benchmark::DoNotOptimize(hits);
   double m = median(ms);
   state.counters["median_ms"] = m;
-  state.counters["ratio_to_0.5ms"] = m / 0.5;
-  state.counters["ratio_to_16.7ms"] = m / kFrameMs;
+  state.counters["%_of_0.5ms"] = 100.0 * (m / 0.5);
+  state.counters["%_of_16.7ms"] = 100.0 * (m / kFrameMs);
 }
 BENCHMARK(BM_UiLayoutAndHitTest_150Elements)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 

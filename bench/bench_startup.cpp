@@ -79,7 +79,7 @@ void BM_ColdStartToFirstSplashFrame_Headless(benchmark::State& state) {
     state.SetIterationTime(d / 1000.0);
   }
   state.counters["median_ms"] = median(times);
-  state.counters["ratio_to_30ms"] = median(times) / 30.0;
+  state.counters["%_of_30ms"] = 100.0 * (median(times) / 30.0);
 }
 BENCHMARK(BM_ColdStartToFirstSplashFrame_Headless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 

@@ -16,6 +16,7 @@
 #include "state/GameManager.h"
 #include "state/SaveData.h"
 #include "state/SaveLoad.h"
+#include "bench/bench_share.h"
 
 using namespace bz;
 
@@ -39,39 +40,39 @@ void freshState() {
   SaveLoad::LoadProgress();
 }
 
-void frameShare(benchmark::State& state) {
-  state.counters["share_of_frame"] = benchmark::Counter(1.0 / 60.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
 
 // A save of the default record that is already on disk: digest copy, two serialisations,
 // SHA-256, and reading the file back to find there is nothing to write.
 void BM_SaveProgress(benchmark::State& state) {
   freshState();
+  bench::FrameShare share;
   for (auto _ : state) SaveLoad::SaveProgress();
-  frameShare(state);
+  share.report(state);
 }
 BENCHMARK(BM_SaveProgress)->Unit(benchmark::kMicrosecond);
 
 // A save that changes the file: the same plus the atomic write (temporary file, fsync, rename).
 void BM_SaveProgressChanged(benchmark::State& state) {
   freshState();
+  bench::FrameShare share;
   for (auto _ : state) {
     SaveData::Instance->Coins ^= 1;
     SaveLoad::SaveProgress();
   }
-  frameShare(state);
+  share.report(state);
 }
 BENCHMARK(BM_SaveProgressChanged)->Unit(benchmark::kMicrosecond);
 
 // Everything of a save but the disk: what the record itself costs.
 void BM_SaveProgressTextAndDigest(benchmark::State& state) {
   freshState();
+  bench::FrameShare share;
   for (auto _ : state) {
     SaveData::Instance->hashOfSaveData = SaveLoad::HashGenerator(SaveLoad::SaveObjectJSON());
     std::string text = SaveLoad::ToText(*SaveData::Instance);
     benchmark::DoNotOptimize(text);
   }
-  frameShare(state);
+  share.report(state);
 }
 BENCHMARK(BM_SaveProgressTextAndDigest)->Unit(benchmark::kMicrosecond);
 
@@ -79,11 +80,12 @@ BENCHMARK(BM_SaveProgressTextAndDigest)->Unit(benchmark::kMicrosecond);
 void BM_LoadProgress(benchmark::State& state) {
   freshState();
   SaveLoad::SaveProgress();
+  bench::FrameShare share;
   for (auto _ : state) {
     SaveData::Instance = std::make_unique<SaveData>();
     SaveLoad::LoadProgress();
   }
-  frameShare(state);
+  share.report(state);
 }
 BENCHMARK(BM_LoadProgress)->Unit(benchmark::kMicrosecond);
 
@@ -106,11 +108,12 @@ void BM_CountdownFrame(benchmark::State& state) {
   level.Minutes = 60;
   c->Levels = {level};
   World::get().frame(1.0f / 60.0f);
+  bench::FrameShare share;
   for (auto _ : state) {
     c->GameTimer();
     if (c->LevelTime < 60.0f) c->LevelTime = 3600.0f;
   }
-  frameShare(state);
+  share.report(state);
   World::get().clearAll();
 }
 BENCHMARK(BM_CountdownFrame)->Unit(benchmark::kNanosecond);
