@@ -78,11 +78,12 @@ def fade(name, frm, to, duration, delay=0.0, color=(0, 0, 0), active=False):
         {"type": "ScreenFade", "From": frm, "To": to, "Duration": duration, "Delay": delay}], active=active)
 
 
-def button(name, text, pos, calls, size=(420, 120)):
+def button(name, text, pos, calls, size=(460, 140)):
+    """9 mm tall on a 6-inch phone at the 1080-line reference, its label at 14 pt."""
     return ui(name, [0.5, 0.5], [0.5, 0.5], pos, size, [
         {"type": "RawImage", "texture": "roundrect", "color": [0.22, 0.05, 0.04, 0.92]},
         {"type": "Button", "onClick": calls}], children=[
-        ui("Label", [0, 0], [1, 1], comps=[{"type": "Text", "text": text, "fontSize": 40, "color": INK}])])
+        ui("Label", [0, 0], [1, 1], comps=[{"type": "Text", "text": text, "fontSize": 72, "color": INK}])])
 
 
 # Parts drawn in a colour of their own get a grey grain over it (the materials' own pictures
@@ -322,15 +323,16 @@ def intro_canvas():
         ]),
     ])
     # The phone's back key (Escape, the gamepad's Back) skips the intro while Skip is shown.
-    overlay = obj("IntroOverlay", comps=[{"type": "Canvas", "sortingOrder": 40}, rect([0, 0], [1, 1]),
+    overlay = obj("IntroOverlay", comps=[{"type": "Canvas", "sortingOrder": 40, "scaleMode": "Expand", "matchWidthOrHeight": 1.0},
+                                         rect([0, 0], [1, 1]),
                                          {"type": "FocusScope", "navigate": False, "backButton": "IntroOverlay/SkipButton"}], children=[
         # Skipping hides the button; its loading tie then brings up the loading screen.
-        ui("SkipButton", [1, 0], [1, 0], [-180, 110], [260, 110], active=False, comps=[
+        ui("SkipButton", [1, 0], [1, 0], [-190, 120], [280, 140], active=False, comps=[
             {"type": "RawImage", "texture": "roundrect", "color": [0.1, 0.03, 0.03, 0.75]},
             {"type": "Button", "onClick": [{"target": "IntroOverlay/SkipButton", "call": "GameObject.SetActive", "arg": False}]},
             {"type": "KeyBinding", "keys": ["gamepad_start", "space"]},
             {"type": "LoadingToggleScript", "Loading": "IntroOverlay/Loading"}], children=[
-            ui("Label", [0, 0], [1, 1], comps=[{"type": "Text", "text": "Skip", "fontSize": 40, "color": INK}])]),
+            ui("Label", [0, 0], [1, 1], comps=[{"type": "Text", "text": "Skip", "fontSize": 72, "color": INK}])]),
         loading_screen(),
     ])
     return [canvas, overlay]
@@ -346,7 +348,7 @@ def loading_screen():
          "IsNextPanel": False, "showInterstitalAd": False},
         {"type": "AudioSource", "clip": "door_close", "playOnAwake": True, "spatialBlend": 0, "volume": 0.9}], children=[
         ui("Back", [0, 0], [1, 1], comps=[{"type": "Image", "color": [0.015, 0.01, 0.012, 1]}]),
-        label("Text", "Loading...", [0, -40], [900, 100], font=56),
+        label("Text", "Loading...", [0, -40], [900, 100], font=72),
         # A clear picture on the bar's object is what gets the slider drawn.
         ui("Bar", [0.5, 0.5], [0.5, 0.5], [0, -140], [900, 28], comps=[
             {"type": "Image", "color": [0, 0, 0, 0], "raycastTarget": False}, {"type": "Slider", "interactable": False}]),
@@ -438,13 +440,13 @@ def end_canvas():
     children = [ui("Shade", [0, 0], [1, 1], comps=[{"type": "Image", "color": [0, 0, 0, 0.55]}]),
                 label("Title", "ESCAPED", [0, 300], [1200, 160], font=110, color=BLOOD, bold=True)]
     for end, end_text, nxt, next_text in texts:
-        children.append(label(end, end_text, [0, 150], [1500, 90], font=54))
-        children.append(label(nxt, next_text, [0, 60], [1500, 80], font=40, color=[0.8, 0.76, 0.7, 1]))
+        children.append(label(end, end_text, [0, 160], [1700, 100], font=72))
+        children.append(label(nxt, next_text, [0, 10], [1500, 180], font=72, color=[0.8, 0.76, 0.7, 1]))
     target = "EndCanvas/EndPanel"
     children += [
-        button("NextButton", "Next Mission", [-260, -150],
+        button("NextButton", "Next Mission", [-270, -230],
                [{"target": target, "call": "EndGameCarScript.NavigateTo", "arg": next_mission_index()}]),
-        button("MenuButton", "Main Menu", [260, -150], [{"target": target, "call": "EndGameCarScript.NavigateTo", "arg": MAIN_MENU}]),
+        button("MenuButton", "Main Menu", [270, -230], [{"target": target, "call": "EndGameCarScript.NavigateTo", "arg": MAIN_MENU}]),
     ]
     panel = ui("EndPanel", [0, 0], [1, 1], active=False, comps=[
         {"type": "CanvasGroup", "alpha": 0},
@@ -453,7 +455,8 @@ def end_canvas():
         {"type": "ScreenFade", "From": 0, "To": 1, "Duration": 1.2},
         {"type": "EndGameCarScript", "endText": [f"{target}/CarText", f"{target}/DoorText"],
          "nextmissionText": [f"{target}/CarNext", f"{target}/DoorNext"]}], children=children)
-    return obj("EndCanvas", comps=[{"type": "Canvas", "sortingOrder": 30}, rect([0, 0], [1, 1])], children=[
+    return obj("EndCanvas", comps=[{"type": "Canvas", "sortingOrder": 30, "scaleMode": "Expand", "matchWidthOrHeight": 1.0},
+                                   rect([0, 0], [1, 1])], children=[
         fade("FromBlack", 1, 0, 1.6, active=True),
         panel,
     ])

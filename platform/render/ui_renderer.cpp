@@ -394,7 +394,7 @@ int UiRenderer::draw(Renderer& rr, int width, int height) {
     }
     drawControlExtras(obj, item.rect, item.alpha, cs, rr);
     // The keyboard and gamepad focus: an ember frame around the control.
-    if (auto* sel = obj->getComponent<Selectable>(); sel && sel->highlighted() && dynamic_cast<Image*>(g)) {
+    if (auto* sel = obj->getComponent<Selectable>(); sel && sel->highlighted() && (dynamic_cast<Image*>(g) || dynamic_cast<RawImage*>(g))) {
       const Vec4& r = item.rect;
       const float t = std::max(2.0f, 6.0f * cs);
       const Color ember{1.0f, 0.55f, 0.2f, item.alpha};

@@ -98,6 +98,17 @@ TEST_F(ScreenLayoutTest, FrontEndScreensHaveNineMillimetreButtonsAndFourteenPoin
       expectApart(screen, where.c_str());
     }
   }
+  // The intro's skip and the ending's panel.
+  for (const auto& [scene, root] : {std::pair{"modeling_house 2", "IntroOverlay"}, std::pair{"modeling_house", "EndCanvas"}})
+    for (int w : {1920, 2520}) {
+      load(scene, w, 1080);
+      const std::string where = std::string(scene) + " " + std::to_string(w);
+      const std::vector<Rect> list = buttons(root);
+      ASSERT_FALSE(list.empty()) << where;
+      expectTallEnough(list, where.c_str());
+      expectReadable(root, where.c_str());
+      expectApart(list, where.c_str());
+    }
 }
 
 TEST_F(ScreenLayoutTest, PlayButtonsAndTheGamePlayDialoguesAreLargeEnoughAndApart) {
