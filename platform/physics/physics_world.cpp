@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -51,16 +52,98 @@ class NoContactsAlgorithm : public btCollisionAlgorithm {
   btPersistentManifold* manifold_;
 };
 
+// A pair of things that do not move under the solver (triggers and bodies moved by hand against
+// the house: the items' noise volumes on the shelves they lie on, the player's own volumes)
+// gives the same contact points every step for as long as neither side moves. Its box and
+// sphere tests keep nothing between calls, so once a pass leaves the manifold as it found it,
+// the next pass with both sides where they were would too: those passes are skipped.
+bool boxOrSphere(const btCollisionObject* o) {
+  const int t = o->getCollisionShape()->getShapeType();
+  return t == BOX_SHAPE_PROXYTYPE || t == SPHERE_SHAPE_PROXYTYPE;
+}
+
+class StillPairAlgorithm : public btCollisionAlgorithm {
+ public:
+  StillPairAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, btCollisionAlgorithm* inner)
+      : btCollisionAlgorithm(ci), inner_(inner) {}
+  ~StillPairAlgorithm() override {
+    inner_->~btCollisionAlgorithm();
+    m_dispatcher->freeCollisionAlgorithm(inner_);
+  }
+  void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, const btDispatcherInfo& info,
+                        btManifoldResult* out) override {
+    const int ra = a->getCollisionObject()->getUpdateRevisionInternal();
+    const int rb = b->getCollisionObject()->getUpdateRevisionInternal();
+    const bool still = ra == revA_ && rb == revB_;
+    if (still && settled_) return;
+    revA_ = ra;
+    revB_ = rb;
+    settled_ = false;
+    manifolds_.resize(0);
+    inner_->getAllContactManifolds(manifolds_);
+    if (!still || manifolds_.size() != 1) {
+      inner_->processCollision(a, b, info, out);
+      return;
+    }
+    const btPersistentManifold* m = manifolds_[0];
+    Snapshot before(*m);
+    inner_->processCollision(a, b, info, out);
+    settled_ = before == Snapshot(*m);
+  }
+  btScalar calculateTimeOfImpact(btCollisionObject* a, btCollisionObject* b, const btDispatcherInfo& info,
+                                 btManifoldResult* out) override {
+    return inner_->calculateTimeOfImpact(a, b, info, out);
+  }
+  void getAllContactManifolds(btManifoldArray& out) override { inner_->getAllContactManifolds(out); }
+
+ private:
+  // What a pass reads and writes of a manifold's points (their age aside, which nothing reads).
+  struct Snapshot {
+    int n = 0;
+    float v[MANIFOLD_CACHE_SIZE][16] = {};
+    int ids[MANIFOLD_CACHE_SIZE][4] = {};
+    explicit Snapshot(const btPersistentManifold& m) : n(m.getNumContacts()) {
+      for (int i = 0; i < n; ++i) {
+        const btManifoldPoint& p = m.getContactPoint(i);
+        const btVector3* vs[5] = {&p.m_localPointA, &p.m_localPointB, &p.m_positionWorldOnA, &p.m_positionWorldOnB,
+                                  &p.m_normalWorldOnB};
+        for (int k = 0; k < 5; ++k)
+          for (int c = 0; c < 3; ++c) v[i][k * 3 + c] = (*vs[k])[c];
+        v[i][15] = p.m_distance1;
+        ids[i][0] = p.m_partId0;
+        ids[i][1] = p.m_partId1;
+        ids[i][2] = p.m_index0;
+        ids[i][3] = p.m_index1;
+      }
+    }
+    bool operator==(const Snapshot& o) const {
+      return n == o.n && std::memcmp(v, o.v, sizeof v) == 0 && std::memcmp(ids, o.ids, sizeof ids) == 0;
+    }
+  };
+  btCollisionAlgorithm* inner_;
+  btManifoldArray manifolds_;
+  int revA_ = -1, revB_ = -1;
+  bool settled_ = false;
+};
+
 void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
   const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  if (PhysicsWorld::contactsMatter(a, b)) {
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+  btCollisionAlgorithmConstructionInfo ci(&dispatcher, -1);
+  if (!PhysicsWorld::contactsMatter(a, b)) {
+    if (pair.m_algorithm || !dispatcher.needsCollision(a, b)) return;
+    pair.m_algorithm = new (dispatcher.allocateCollisionAlgorithm(sizeof(NoContactsAlgorithm))) NoContactsAlgorithm(ci, a, b);
     return;
   }
-  if (pair.m_algorithm || !dispatcher.needsCollision(a, b)) return;
-  btCollisionAlgorithmConstructionInfo ci(&dispatcher, -1);
-  pair.m_algorithm = new (dispatcher.allocateCollisionAlgorithm(sizeof(NoContactsAlgorithm))) NoContactsAlgorithm(ci, a, b);
+  if (!pair.m_algorithm && boxOrSphere(a) && boxOrSphere(b) && a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject() &&
+      dispatcher.needsCollision(a, b)) {
+    // Bullet's own algorithm, made when it would make it (so is its manifold), inside the wrapper.
+    const btCollisionObjectWrapper wa(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
+    const btCollisionObjectWrapper wb(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
+    if (btCollisionAlgorithm* inner = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS))
+      pair.m_algorithm = new (dispatcher.allocateCollisionAlgorithm(sizeof(StillPairAlgorithm))) StillPairAlgorithm(ci, inner);
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/sphere_collider.h"
 
 using namespace bz;
 
@@ -315,4 +316,48 @@ TEST_F(PhysicsTest, OnlyPairsSomeoneHearsOrAnswersGetContactPoints) {
     if (*c.event) EXPECT_EQ(count(c.event), 1);
     else EXPECT_TRUE(ContactRecorder::events().empty()) << ContactRecorder::events().front();
   }
+}
+
+// A trigger lying still in a shelf (an item's noise volume) is not worked out again while
+// neither moves; it must still hear a stay every step, and the exit and the next enter as soon
+// as either side moves, whichever it is.
+TEST_F(PhysicsTest, StillTriggerKeepsReportingAndHearsEitherSideMove) {
+  GameObject* shelf = World::get().createObject("Shelf");
+  shelf->addComponent<BoxCollider>()->size = Vec3(2, 0.2f, 1);
+  GameObject* volume = World::get().createObject("Volume");
+  volume->transform().setPosition(Vec3(0, 0.1f, 0));
+  volume->addComponent<SphereCollider>()->radius = 0.2f;
+  volume->getComponent<SphereCollider>()->isTrigger = true;
+  volume->addComponent<ContactRecorder>();
+  steps(1);
+  volume->transform().setPosition(Vec3(0, 0.15f, 0));   // moved once: a mover from now on
+  steps(1);
+  const int stays = count("Volume:Stay:Shelf");
+  steps(20);
+  EXPECT_EQ(count("Volume:Enter:Shelf"), 1);
+  EXPECT_EQ(count("Volume:Stay:Shelf"), stays + 20);
+  EXPECT_GT(World::get().system<PhysicsWorld>()->lastContactPoints(), 0);
+  struct Move {
+    const char* what;
+    GameObject* moved;
+    Vec3 to;
+    const char* heard;
+  };
+  const Move moves[] = {
+      {"the shelf taken away", shelf, Vec3(0, 3, 0), "Volume:Exit:Shelf"},
+      {"the shelf put back", shelf, Vec3(0, 0, 0), "Volume:Enter:Shelf"},
+      {"the volume lifted off", volume, Vec3(0, 1, 0), "Volume:Exit:Shelf"},
+      {"the volume laid down again", volume, Vec3(0, 0.15f, 0), "Volume:Enter:Shelf"},
+  };
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.what);
+    const int before = count(m.heard);
+    m.moved->transform().setPosition(m.to);
+    steps(1);
+    EXPECT_EQ(count(m.heard), before + 1);
+    steps(5);
+    EXPECT_EQ(count(m.heard), before + 1);
+  }
+  EXPECT_EQ(count("Volume:Stay:Shelf"), stays + 20 + 5 + 5);
+  expectAlternating(ContactRecorder::events(), "Volume");
 }
