@@ -95,15 +95,19 @@ void BM_GamePlayHeadlessFrame_WalkingWithScan(benchmark::State& state) {
   auto* body = d->gameObject()->getComponent<CharacterController>();
   auto* level = findObjectOfType<GameController>();
   if (!level) { state.SkipWithError("no level controller"); return; }
-  body->teleport(Vec3(0, 0.02f, 0));
   cross_::crossOn = true;
   std::vector<double> ms;
   ms.reserve(1 << 16);
   int frame = 0;
   double walked = 0;
-  Vec3 last = body->transform()->position();
+  Vec3 last{0};
   for (auto _ : state) {
-    // Forward, a quarter turn every two seconds, so the body and the ray keep meeting things.
+    // Forward, a quarter turn every two seconds, so the body and the ray keep meeting things;
+    // from the hall again every 8 s (untimed), so every run walks the same loop.
+    if (frame % 480 == 0) {
+      body->teleport(Vec3(0, 0.02f, 0), 0.0f);
+      last = body->transform()->position();
+    }
     Input::setAxis("Vertical", Input::Source::Driver, 1.0f);
     if (frame++ % 120 == 0) body->setYaw(body->yaw() + 90.0f);
     level->LevelTime = std::max(level->LevelTime, 600.0f);
