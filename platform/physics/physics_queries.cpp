@@ -126,6 +126,9 @@ struct ContactCollect : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// Below this cosine between a contact's normal and the move, the move grazes the surface.
+constexpr float kGrazeCosine = 1e-3f;
+
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
   const PhysicsWorld* w;
   const Collider* self;
@@ -143,8 +146,11 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     if (!w->colliderPasses(c, kAllLayers, false) || c == self) return m_closestHitFraction;
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    // Surfaces we move away from do not stop us (touching contacts left by the last move).
-    if (n.dot(move) > 0) return m_closestHitFraction;
+    // Surfaces we move away from or along do not stop us: touching contacts left by the last
+    // move, and the rounded edge of a box we are sliding round, which a sweep that starts in
+    // touch reports at once although the move only grazes it. The sum of two convex shapes is
+    // convex, so a move tangent to it at the contact never enters it.
+    if (n.dot(move) > -kGrazeCosine * n.length() * move.length()) return m_closestHitFraction;
     if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
     m_hitCollisionObject = r.m_hitCollisionObject;

@@ -210,3 +210,107 @@ TEST_F(ControllerTest, SomethingThatAppearsInsideTheCapsulePushesItOut) {
   EXPECT_GE(gap, -0.01f) << "still inside at x " << pos().x;
   EXPECT_NEAR(pos().y, 0.0f, 0.05f);
 }
+
+// Two wall pieces meeting in an L, as the house's outer corners are built: the body slides
+// north along the east piece, round the north piece's end and on west along it. At the end the
+// contact turns to face the move sideways; it must keep going rather than stop on the edge.
+TEST_F(ControllerTest, SlidesRoundTheEndOfAWallAndKeepsItsSpeed) {
+  auto box = [](const char* name, Vec3 c, Vec3 s) {
+    GameObject* o = World::get().createObject(name, nullptr);
+    o->transform().setPosition(c);
+    o->addComponent<BoxCollider>()->size = s;
+  };
+  box("EastPiece", Vec3(11.9f, 1.5f, 11.0f), Vec3(0.2f, 3, 6));      // x 11.8..12, z 8..14
+  box("NorthPiece", Vec3(6.275f, 1.5f, 14.1f), Vec3(11.45f, 3, 0.2f));   // x 0.55..12, z 14..14.2
+  // The game's body.
+  cc->radius = 0.25f;
+  cc->height = 1.75f;
+  cc->center = Vec3(0, 0.875f, 0);
+  cc->stepOffset = 0.3f;
+  cc->walkSpeed = 2.4f;
+  steps(1);
+  const float speed = cc->walkSpeed;
+  for (float north : {0.25f, 0.3f, 0.4f, 0.5f, 0.75f, 1.0f}) {
+    SCOPED_TRACE(north);
+    cc->teleport(Vec3(12.3f, 0, 13.7f), 0);
+    steps(5);
+    Input::setAxis("Horizontal", Input::Source::Driver, -1);
+    Input::setAxis("Vertical", Input::Source::Driver, north);
+    steps(75);
+    Vec3 before = pos();
+    steps(15);
+    Input::setAxis("Horizontal", Input::Source::Driver, 0);
+    Input::setAxis("Vertical", Input::Source::Driver, 0);
+    // Round the corner and clear of the north piece...
+    EXPECT_LT(pos().x, 11.9f);
+    EXPECT_GE(pos().z, 14.2f + cc->radius - 1e-3f);
+    // ...and walking on at the speed the stick asks for (it is no longer against anything).
+    float asked = speed * std::min(1.0f, glm::length(Vec2(1, north)));
+    EXPECT_GT(glm::length(pos() - before) / 0.3f, 0.9f * asked);
+  }
+}
+
+// Pushed at 15 m/s (0.3 m a step, more than either is thick) diagonally into the end of a wall
+// and into a shut door, the body stays on its own side.
+TEST_F(ControllerTest, AFastDiagonalPushNeverPassesAWallsEndOrAShutDoor) {
+  cc->walkSpeed = 15.0f;
+  struct Case { const char* name; Vec3 start; float yaw; float planeZ; bool south; };
+  const Case cases[] = {
+      {"the north wall's east end", Vec3(3.3f, 0, 4.0f), -30.0f, 4.85f, true},
+      {"the north wall's west end", Vec3(-3.3f, 0, 4.0f), 30.0f, 4.85f, true},
+      {"the shut door, from the north", Vec3(-0.6f, 0, -5.0f), 150.0f, -5.95f, false},
+      {"the shut door, from the south", Vec3(0.6f, 0, -7.0f), -30.0f, -6.05f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cc->teleport(c.start, c.yaw);
+    steps(3);
+    Input::setAxis("Vertical", Input::Source::Driver, 1);
+    for (int i = 0; i < 25; ++i) {
+      steps(1);
+      // The front of the capsule never goes past the face it was pushed against.
+      if (std::abs(pos().x) < (c.planeZ > 0 ? 3.0f : 0.5f) + 1e-3f) {
+        if (c.south) EXPECT_LE(pos().z, c.planeZ - cc->radius + 2e-3f) << "step " << i;
+        else EXPECT_GE(pos().z, c.planeZ + cc->radius - 2e-3f) << "step " << i;
+      }
+    }
+    Input::setAxis("Vertical", Input::Source::Driver, 0);
+    if (c.south) EXPECT_LT(pos().z, c.planeZ);
+    else EXPECT_GT(pos().z, c.planeZ);
+  }
+}
+
+// The same corner from touching it: a body stopped against the wall's rounded end (a box's
+// vertical edges are rounded off by its collision margin, here 4 cm) and walking on along the
+// edge, tangent to it, as the slide leaves it, must go on at its full speed. A sweep that starts
+// in touch reports the edge at once; it only grazes it and must not stop the body.
+TEST_F(ControllerTest, FromTouchingAWallsEndItWalksOnRoundIt) {
+  GameObject* wall = World::get().createObject("NorthPiece", nullptr);
+  wall->transform().setPosition(Vec3(6.275f, 1.5f, 14.1f));
+  wall->addComponent<BoxCollider>()->size = Vec3(11.45f, 3, 0.2f);   // its east end at x 12, z 14..14.2
+  cc->radius = 0.25f;
+  cc->height = 1.75f;
+  cc->center = Vec3(0, 0.875f, 0);
+  cc->walkSpeed = 2.4f;
+  steps(1);
+  const Vec3 edge(12.0f - 0.04f, 0, 14.2f - 0.04f);   // centre of the rounded edge
+  const float reach = cc->radius + 0.04f;
+  for (float gap : {0.0002f, 0.0005f, 0.001f}) {
+    for (float round : {10.0f, 20.0f, 30.0f, 45.0f, 60.0f, 75.0f, 85.0f}) {   // degrees round from the east face
+      SCOPED_TRACE(testing::Message() << "gap " << gap << " at " << round << " degrees");
+      float a = glm::radians(round);
+      Vec3 at = edge + (reach + gap) * Vec3(std::cos(a), 0, std::sin(a));
+      cc->teleport(Vec3(at.x, 0.02f, at.z), -round);   // facing along the edge, towards the north face
+      steps(1);
+      Vec3 start = pos();
+      Input::setAxis("Vertical", Input::Source::Driver, 1);
+      steps(10);
+      Input::setAxis("Vertical", Input::Source::Driver, 0);
+      EXPECT_GT(glm::length(pos() - start), 0.9f * cc->walkSpeed * 0.2f);
+      // Never into the wall's end.
+      Vec3 d = pos() - edge;
+      d.y = 0;
+      EXPECT_GE(glm::length(d), reach - 1e-3f);
+    }
+  }
+}
