@@ -281,7 +281,7 @@ TEST_F(ControllerTest, AFastDiagonalPushNeverPassesAWallsEndOrAShutDoor) {
 }
 
 // The same corner from touching it: a body stopped against the wall's rounded end (a box's
-// vertical edges are rounded off by its collision margin, here 4 cm) and walking on along the
+// vertical edges are rounded off by its collision margin, 4 cm here) and walking on along the
 // edge, tangent to it, as the slide leaves it, must go on at its full speed. A sweep that starts
 // in touch reports the edge at once; it only grazes it and must not stop the body.
 TEST_F(ControllerTest, FromTouchingAWallsEndItWalksOnRoundIt) {
