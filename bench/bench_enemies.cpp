@@ -39,6 +39,7 @@
 #include "platform/ui/ui_system.h"
 #include "state/GameController.h"
 #include "state/GameManager.h"
+#include "alloc_count.h"
 #include "bench_stats.h"
 
 using namespace bz;
@@ -168,11 +169,13 @@ void BM_EnemiesOwnCost_TwoHuntersChasingAndTheStoneKeeper(benchmark::State& stat
   std::vector<double> us;
   us.reserve(1 << 16);
   int frame = 0, seen = 0;
+  uint64_t allocs = 0;
   for (auto _ : state) {
     if (frame % kRestage == 0) stage(s);
     walkStep(s, frame);
     Input::beginFrame();
     World::get().frame(1.0f / 60.0f);
+    const uint64_t a0 = bench::allocations();
     auto t0 = std::chrono::steady_clock::now();
     s.belzora->Update();
     s.hulvek->Update();
@@ -180,6 +183,7 @@ void BM_EnemiesOwnCost_TwoHuntersChasingAndTheStoneKeeper(benchmark::State& stat
     if (frame % 12 == 0)
       for (FieldOfView* f : eyes) f->FindVisibleTargets();
     const double d = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    allocs += bench::allocations() - a0;
     seen += int(eyes[0]->visibleTargets.size() + eyes[1]->visibleTargets.size());
     us.push_back(d);
     state.SetIterationTime(d / 1e6);
@@ -192,6 +196,7 @@ void BM_EnemiesOwnCost_TwoHuntersChasingAndTheStoneKeeper(benchmark::State& stat
   if (!stillPlaying(state)) return;
   bench::report(state, us, "us");
   state.counters["ratio_to_20us"] = mean(us) / 20.0;
+  state.counters["allocs_per_frame"] = double(allocs) / std::max(1, frame);
   state.counters["sightings_per_search"] = double(seen) / std::max(1, frame);
 }
 BENCHMARK(BM_EnemiesOwnCost_TwoHuntersChasingAndTheStoneKeeper)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
@@ -202,13 +207,16 @@ void BM_GamePlayHeadlessFrame_HuntersChasingPlayerWalking(benchmark::State& stat
   std::vector<double> ms;
   ms.reserve(1 << 16);
   int frame = 0, chasing = 0;
+  uint64_t allocs = 0;
   for (auto _ : state) {
     if (frame % kRestage == 0) stage(s);
     walkStep(s, frame);
     Input::beginFrame();
+    const uint64_t a0 = bench::allocations();
     auto t0 = std::chrono::steady_clock::now();
     World::get().frame(1.0f / 60.0f);
     const double d = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    allocs += bench::allocations() - a0;
     ms.push_back(d);
     state.SetIterationTime(d / 1000.0);
     chasing += int(s.belzora->FollowPlayerCheck) + int(s.hulvek->FollowPlayerCheck);
@@ -219,6 +227,7 @@ void BM_GamePlayHeadlessFrame_HuntersChasingPlayerWalking(benchmark::State& stat
   bench::report(state, ms, "ms");
   state.counters["ratio_to_0.15ms"] = mean(ms) / 0.15;
   state.counters["hunters_chasing"] = double(chasing) / std::max(1, frame);
+  state.counters["allocs_per_frame"] = double(allocs) / std::max(1, frame);
 }
 BENCHMARK(BM_GamePlayHeadlessFrame_HuntersChasingPlayerWalking)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

@@ -26,6 +26,7 @@
 #include "state/GameController.h"
 #include "state/GameManager.h"
 #include "enemies/cross_.h"
+#include "alloc_count.h"
 #include "bench_stats.h"
 
 using namespace bz;
@@ -69,13 +70,16 @@ void BM_InteractionScan(benchmark::State& state) {
   std::vector<double> ns;
   ns.reserve(1 << 16);
   size_t i = 0, hits = 0;
+  uint64_t allocs = 0;
   for (auto _ : state) {
     body->setYaw(yaws[i % std::size(yaws)]);
     body->setPitch(pitches[(i / std::size(yaws)) % std::size(pitches)]);
     ++i;
     const Collider* before = d->hit.collider;
+    const uint64_t a0 = bench::allocations();
     auto t0 = std::chrono::steady_clock::now();
     d->scan();
+    allocs += bench::allocations() - a0;
     ns.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count());
     hits += d->hit.collider != before;
   }
@@ -85,6 +89,7 @@ void BM_InteractionScan(benchmark::State& state) {
   state.counters["ratio_to_3us"] = m / 3.0;
   state.counters["ratio_to_16.7ms"] = m / 1e3 / kFrameMs;
   state.counters["hit_changes"] = double(hits);
+  state.counters["allocs_per_scan"] = double(allocs) / double(std::max<size_t>(1, i));
 }
 BENCHMARK(BM_InteractionScan)->Unit(benchmark::kNanosecond)->MinTime(1.0);
 
@@ -100,6 +105,7 @@ void BM_GamePlayHeadlessFrame_WalkingWithScan(benchmark::State& state) {
   ms.reserve(1 << 16);
   int frame = 0;
   double walked = 0;
+  uint64_t allocs = 0;
   Vec3 last{0};
   for (auto _ : state) {
     // Forward, a quarter turn every two seconds, so the body and the ray keep meeting things;
@@ -112,8 +118,10 @@ void BM_GamePlayHeadlessFrame_WalkingWithScan(benchmark::State& state) {
     if (frame++ % 120 == 0) body->setYaw(body->yaw() + 90.0f);
     level->LevelTime = std::max(level->LevelTime, 600.0f);
     Input::beginFrame();
+    const uint64_t a0 = bench::allocations();
     auto t0 = std::chrono::steady_clock::now();
     World::get().frame(1.0f / 60.0f);
+    allocs += bench::allocations() - a0;
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     const Vec3 now = body->transform()->position();
     walked += glm::length(now - last);
@@ -125,6 +133,7 @@ void BM_GamePlayHeadlessFrame_WalkingWithScan(benchmark::State& state) {
   if (walked < 0.5 * (frame / 60.0)) { state.SkipWithError("the player hardly walked"); return; }
   const double m = bench::median(ms);
   state.counters["walked_m_per_s"] = walked / (frame / 60.0);
+  state.counters["allocs_per_frame"] = double(allocs) / std::max(1, frame);
   bench::report(state, ms, "ms");
   state.counters["ratio_to_0.1ms"] = m / 0.1;
   state.counters["ratio_to_16.7ms"] = m / kFrameMs;
