@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -151,16 +152,27 @@ std::map<std::string, std::string, std::less<>>& settings() {
   static std::map<std::string, std::string, std::less<>> m;
   return m;
 }
+// The environment's word on a setting: BELZORA_SET_<key>. The name is put together on the stack,
+// as the layout asks for a setting every frame.
+const char* settingFromEnvironment(std::string_view key) {
+  constexpr std::string_view prefix = "BELZORA_SET_";
+  char name[128];
+  if (prefix.size() + key.size() >= sizeof name) return std::getenv((std::string(prefix) + std::string(key)).c_str());
+  std::memcpy(name, prefix.data(), prefix.size());
+  std::memcpy(name + prefix.size(), key.data(), key.size());
+  name[prefix.size() + key.size()] = 0;
+  return std::getenv(name);
+}
 }  // namespace
 void Settings::set(std::string key, std::string value) { settings()[std::move(key)] = std::move(value); }
 bool Settings::has(std::string_view key) {
   if (settings().count(key)) return true;
-  return std::getenv(("BELZORA_SET_" + std::string(key)).c_str()) != nullptr;
+  return settingFromEnvironment(key) != nullptr;
 }
 std::string Settings::get(std::string_view key, std::string_view def) {
   auto it = settings().find(key);
   if (it != settings().end()) return it->second;
-  if (const char* e = std::getenv(("BELZORA_SET_" + std::string(key)).c_str())) return e;
+  if (const char* e = settingFromEnvironment(key)) return e;
   return std::string(def);
 }
 float Settings::getFloat(std::string_view key, float def) {
