@@ -132,10 +132,17 @@ TEST_F(ScreenLayoutTest, PlayButtonsAndTheGamePlayDialoguesAreLargeEnoughAndApar
     for (const char* panel : {"Canvas/LevelComplete", "Canvas/FinalComplete", "Canvas/LevelFailed", "Canvas/PauseMenu",
                               "Canvas/ConfirmReset", "Canvas/HelpScreen", "Canvas/GameExit", "Canvas/HealthOffer",
                               "Canvas/RetryPanel", "Levels/Level1/Tutorial", "ToolsUI/ToolChooser", "ToolsUI/DescriptionPanel",
-                              "InteractionUI/PasswordPanel"}) {
+                              "InteractionUI/PasswordPanel", "InteractionUI/missionCompletePanel", "Canvas/FuelFillPanel"}) {
       expectTallEnough(buttons(panel), where.c_str());
       expectReadable(panel, where.c_str());
     }
+    // The task panel's video offers (its corner close is a small mark over the panel's own button, the task button).
+    std::vector<Rect> offers;
+    for (const char* p : {"InteractionUI/TaskPanel/DoorAdButton", "InteractionUI/TaskPanel/CarAdButton"})
+      if (GameObject* o = World::get().findByPath(p)) offers.push_back({p, o->getComponent<RectTransform>()->rect_});
+    ASSERT_EQ(offers.size(), 2u);
+    expectTallEnough(offers, where.c_str());
+    expectApart(offers, where.c_str());
     expectReadable("Canvas/HUD/PauseButton", where.c_str());
     expectReadable("HUD/PlayerControls", where.c_str());
     expectReadable("ToolsHint", where.c_str());   // a canvas of its own, laid out when shown (below)

@@ -50,8 +50,8 @@ def task_panel():
         tick_row("CarFuelTickImage", "Fuel", -125),
     ])
     # Until a task is known its place offers a video instead.
-    door_ad = shown(ui_button("DoorAdButton", "Watch a video: a way out", [0.5, 0.75], (0, 0), (520, 100)))
-    car_ad = shown(ui_button("CarAdButton", "Watch a video: another way", [0.5, 0.25], (0, 0), (520, 100)))
+    door_ad = shown(ui_button("DoorAdButton", "Watch a video: a way out", [0.5, 0.75], (0, 0), (520, 130)))
+    car_ad = shown(ui_button("CarAdButton", "Watch a video: another way", [0.5, 0.25], (0, 0), (520, 130)))
     close = shown(ui_button("CloseButton", "X", [1, 1], (-45, -45), (70, 70)))
     close["components"][2]["onClick"] = [{"target": ROOT + "/TaskPanel", "call": "GameObject.SetActive", "arg": False}]
     # Top centre, clear of the context buttons on the right and the leave button below.
@@ -101,8 +101,8 @@ def interaction_ui_template():
                                    "color": [0.9, 0.2, 0.15, 0.9], "raycastTarget": False}]),
     ])
     mission = backdrop("missionCompletePanel", [0.5, 0.5], [0.5, 0.5], (0, 0), (800, 420), active=False, children=[
-        ui_text("Title", [0.5, 1], (0, -80), (740, 90), 56, color=(0.95, 0.75, 0.5, 1), text="Mission complete"),
-        shown(ui_button("ContinueButton", "Continue", [0.5, 0], (0, 100), (320, 110), keys=["gamepad_a", "return"])),
+        ui_text("Title", [0.5, 1], (0, -80), (740, 100), 72, color=(0.95, 0.75, 0.5, 1), text="Mission complete"),
+        shown(ui_button("ContinueButton", "Continue", [0.5, 0], (0, 110), (360, 140), keys=["gamepad_a", "return"], font=72)),
     ])
     return obj(ROOT, comps=[{"type": "Canvas", "referenceResolution": [1920, 1080], "scaleMode": "Expand", "matchWidthOrHeight": 1.0, "sortingOrder": 2},
                             rect([0, 0], [1, 1])], children=[
