@@ -91,3 +91,27 @@ TEST(BadInputEndToEnd, ADumpNeverWritesThroughALinkAtItsTemporaryName) {
   EXPECT_EQ(slurp(outside), "keep");
   EXPECT_NE(slurp(dump).find("\"scene\""), std::string::npos);
 }
+
+// The validator reads every template through the same loader as the game: a template it once
+// aborted on (exit 134) is a fault line and exit code 1.
+TEST(BadInputEndToEnd, TheValidatorReportsTemplatesThatOnceAbortedIt) {
+  struct Case {
+    const char* text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {R"({"name": "Bad", "children": [{"name": "A", "position": [1e400, 0, 0]}]})", "validate: template Bad cannot be read"},
+      {R"({"name": 5, "children": [{"name": ["x"]}]})", "name: expected a string"},
+  };
+  for (const Case& c : cases) {
+    const std::string assets = tempDir("validate-assets");
+    std::filesystem::remove_all(assets);
+    std::filesystem::copy(std::string(BELZORA_SOURCE_DIR) + "/assets", assets, std::filesystem::copy_options::recursive);
+    std::ofstream(assets + "/prefabs/Bad.json") << c.text;
+    setenv("BELZORA_ASSETS", assets.c_str(), 1);
+    RunResult r = runBelzora({"--validate", "--data-dir", tempDir("validate-data")});
+    unsetenv("BELZORA_ASSETS");
+    EXPECT_EQ(r.exitCode, 1) << c.text << "\n" << r.err.substr(0, 2000);
+    EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << c.text << "\n" << r.out << r.err;
+  }
+}
