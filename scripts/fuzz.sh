@@ -5,11 +5,9 @@
 #
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]       FUZZ_PARALLEL=3 runs three targets at once
 #
-# Targets: progress (the save file), prefs (the preference store), scene (scene and template
-# data), script (driver scripts), ads_config (the ad network's configuration), command_line.
-# The settings file has no target yet: the game reads no settings file so far (settings come
-# from --set and the environment, covered by command_line). When settings.json is read, add
-# tests/fuzz/fuzz_settings.cpp with a seed corpus and name "settings" in TARGETS below.
+# Targets: progress (the save file), prefs (the preference store), settings (the player's
+# settings file), scene (scene and template data), script (driver scripts), ads_config (the ad
+# network's configuration), command_line.
 #
 # Inputs that a run finds go to build-sanitize/found/TARGET (new corpus entries) and
 # build-sanitize/artifacts (crashes, hangs); a fixed finding belongs in tests/fuzz/regressions/TARGET.
@@ -17,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_EACH="${1:-600}"
 shift || true
-TARGETS=(progress prefs scene script ads_config command_line)
+TARGETS=(progress prefs settings scene script ads_config command_line)
 if [ "$#" -gt 0 ]; then TARGETS=("$@"); fi
 JOBS="${JOBS:-$(nproc)}"
 BUILD="${SANITIZE_BUILD_DIR:-build-sanitize}"

@@ -28,9 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bz::Log::clear();
   bz::Prefs::open(gDir);
   const nlohmann::json first = bz::Prefs::snapshot();
-  // A change makes sure the store is written even when the file was read clean.
-  bz::Prefs::setInt("__fuzz", 1);
-  bz::Prefs::deleteKey("__fuzz");
+  // A change makes sure the store is written even when the file was read clean, on a key the
+  // store does not hold (the input may hold any key).
+  std::string probe = "__fuzz";
+  while (first.contains(probe)) probe += "_";
+  bz::Prefs::setInt(probe, 1);
+  bz::Prefs::deleteKey(probe);
   bz::Prefs::save();
   bz::Log::clear();
   bz::Prefs::open(gDir);
