@@ -9,6 +9,7 @@
 #include "platform/app/files.h"
 #include "platform/app/prefs.h"
 #include "platform/core/log.h"
+#include "platform/core/untrusted.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 
@@ -67,14 +68,11 @@ std::string number(float v) {
 }
 
 // A name from the file as a warning shows it.
-std::string shownName(const std::string& s) { return s.size() > 40 ? s.substr(0, 37) + "..." : s; }
+// A name from the file as a warning shows it: short, on one line (a key may hold any character).
+std::string shownName(const std::string& s) { return excerpt(s, 40); }
 
 // A value as a warning shows it: short, and never the whole of a hostile file.
-std::string shown(const nlohmann::json& v) {
-  std::string s = v.dump();
-  if (s.size() > 40) s = s.substr(0, 37) + "...";
-  return s;
-}
+std::string shown(const nlohmann::json& v) { return excerpt(v.dump(), 40); }
 
 template <size_t N> int choiceIndex(const char* const (&names)[N], const std::string& s) {
   for (size_t i = 0; i < N; ++i)

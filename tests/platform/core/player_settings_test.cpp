@@ -71,6 +71,9 @@ TEST(PlayerSettingsFile, DamagedAndOutOfRangeValuesBecomeDefaultsWithAWarning) {
       {"one key for two actions", R"({"version": 1, "keys": {"fire": "e", "drink": "x"}})",
        [&](const PlayerSettings& s) { return s.keys == PlayerSettings::defaultKeys(); }, "given to two actions", false},
       {"unknown action", R"({"version": 1, "keys": {"jump": "j"}})", defaults, "unknown action \"jump\"", false},
+      // Names and values from the file are echoed on one line, whatever characters they hold.
+      {"a line break in a name", R"({"version": 1, "left\nHanded": true})", defaults, "unknown setting \"left?Handed\" ignored", false},
+      {"a line break in a key", R"({"version": 1, "keys": {"ju\rmp": "j"}})", defaults, "unknown action \"ju?mp\"", false},
       {"keys not an object", R"({"version": 1, "keys": ["w"]})", defaults, "keys [\"w\"] is not an object", false},
       {"newer version", R"({"version": 9, "fieldOfView": 80, "hdr": true})",
        [&](const PlayerSettings& s) { return s.fieldOfView == 80.0f; }, "written by a newer version", false},
@@ -83,6 +86,7 @@ TEST(PlayerSettingsFile, DamagedAndOutOfRangeValuesBecomeDefaultsWithAWarning) {
     const PlayerSettings s = PlayerSettings::fromBytes(c.bytes, &warnings, &damaged);
     EXPECT_TRUE(c.holds(s));
     EXPECT_TRUE(anyContains(warnings, c.warning)) << (warnings.empty() ? "no warning" : warnings.front());
+    for (const std::string& w : warnings) EXPECT_EQ(w.find_first_of("\r\n"), std::string::npos) << w;
     EXPECT_EQ(damaged, c.damaged);
   }
 }
