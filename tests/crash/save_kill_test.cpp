@@ -43,6 +43,9 @@ struct Heard {
   std::vector<long> begun, done;
 };
 
+// A value as the files hold it (the level and the counter are 32-bit).
+long stored(long n) { return n % 2000000000; }
+
 // The child: saves value after value, telling the parent on a pipe before and after each save.
 [[noreturn]] void saveForever(const std::string& dir, long first, long step, int out) {
   Log::setEcho(false);
@@ -54,10 +57,10 @@ struct Heard {
     char line[32];
     int len = std::snprintf(line, sizeof line, "b%ld\n", n);
     (void)!::write(out, line, size_t(len));
-    SaveData::Instance->Level = int32_t(n % 2000000000);
+    SaveData::Instance->Level = int32_t(stored(n));
     SaveData::Instance->HealthIncreaseAd = float(n % 1000) / 1000.0f;
     SaveLoad::SaveProgress();
-    Prefs::setInt("counter", int(n % 2000000000));
+    Prefs::setInt("counter", int(stored(n)));
     Prefs::setString("note", "save " + std::to_string(n));
     Prefs::save();
     len = std::snprintf(line, sizeof line, "d%ld\n", n);
@@ -167,8 +170,8 @@ class SaveKillTest : public ::testing::Test {
 // What a file may hold after a kill: the last value the child finished saving (or, when it
 // finished none, what was there before), or the one it had begun to save.
 bool oneOf(long found, long before, const Heard& h) {
-  const long last = h.done.empty() ? before : h.done.back();
-  const long begun = h.begun.empty() ? before : h.begun.back();
+  const long last = h.done.empty() ? before : stored(h.done.back());
+  const long begun = h.begun.empty() ? before : stored(h.begun.back());
   return found == last || found == begun;
 }
 
@@ -205,8 +208,9 @@ TEST_F(SaveKillTest, TwoInstancesOnOneFolderLeaveOneOfTheirCompleteFiles) {
   long progress = 1, counter = 0;
   std::tie(progress, counter) = nextStart("before the first kill");
   for (long r = 0; r < rounds && !HasFailure(); ++r) {
-    // Values of the two never meet: one counts odd numbers, the other even ones.
-    const long base = 1 + r * 1000000;
+    // Values of the two never meet: one counts odd numbers, the other even ones; a round saves
+    // far fewer than 100000 values, and 20000 rounds stay below the 32-bit wrap.
+    const long base = 1 + r * 100000;
     const Child a = spawn(dir, base, 2);
     const Child b = spawn(dir, base + 1, 2);
     ASSERT_GT(a.pid, 0);
@@ -219,7 +223,8 @@ TEST_F(SaveKillTest, TwoInstancesOnOneFolderLeaveOneOfTheirCompleteFiles) {
     const auto [p, q] = nextStart(when);
     // Last writer wins: each file holds a value one of them saved or was saving, or the old one.
     std::set<long> possible = {progress, counter};
-    for (const Heard* h : {&ha, &hb}) possible.insert(h->begun.begin(), h->begun.end());
+    for (const Heard* h : {&ha, &hb})
+      for (long v : h->begun) possible.insert(stored(v));
     EXPECT_TRUE(possible.count(p)) << when << ": progress holds " << p;
     EXPECT_TRUE(possible.count(q)) << when << ": preferences hold " << q;
     progress = p;
