@@ -18,6 +18,7 @@
 
 #include "platform/app/app.h"
 #include "platform/audio/synth.h"
+#include "platform/core/fnv.h"
 
 #ifndef BELZORA_SYNTH_HASH
 #error "the build defines BELZORA_SYNTH_HASH (the synthesiser's source hash) for this file"
@@ -31,12 +32,6 @@ constexpr uint32_t kMagic = 0x4c435a42;   // "BZCL"
 constexpr uint32_t kVersion = 1;
 constexpr size_t kHeaderBytes = 32;       // magic, version, key, rate, frames, checksum
 
-uint64_t fnv(uint64_t h, const void* data, size_t n) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
-  return h;
-}
-constexpr uint64_t kFnvStart = 0xcbf29ce484222325ull;
 
 // What a cached clip must have been made from: the synthesiser's source (hashed by the build),
 // the compiler that built it, the clip's name and length.

@@ -19,6 +19,7 @@
 
 #include "platform/app/app.h"
 #include "platform/app/files.h"
+#include "platform/core/fnv.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -47,17 +48,8 @@ std::string vecText(const Vec3& v) {
   return buf;
 }
 
-uint64_t fnv(uint64_t h, const void* data, size_t n) {
-  auto* p = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < n; ++i) {
-    h ^= p[i];
-    h *= 0x100000001b3ull;
-  }
-  return h;
-}
-
 uint64_t contentHash(const NavMeshBuildSettings& s, const std::vector<float>& verts, const std::vector<int>& tris) {
-  uint64_t h = 0xcbf29ce484222325ull;
+  uint64_t h = kFnvStart;
   h = fnv(h, &kCacheVersion, sizeof kCacheVersion);
   const float fields[] = {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb,
                           s.agentMaxSlope, s.regionMinSize, s.regionMergeSize, s.edgeMaxLen, s.edgeMaxError,
@@ -420,7 +412,7 @@ bool NavWorld::bake(const NavMeshBuildSettings& s) {
         why = "is not a cache of this mesh";
       else if (le64(b + 16) != bytes.size() - kCacheHeaderBytes)
         why = "has the wrong size";
-      else if (fnv(0xcbf29ce484222325ull, b + kCacheHeaderBytes, bytes.size() - kCacheHeaderBytes) != le64(b + 24))
+      else if (fnv(kFnvStart, b + kCacheHeaderBytes, bytes.size() - kCacheHeaderBytes) != le64(b + 24))
         why = "fails its checksum";
       else if (tileDataSound(b + kCacheHeaderBytes, bytes.size() - kCacheHeaderBytes, why)) {
         std::vector<unsigned char> data(b + kCacheHeaderBytes, b + bytes.size());
@@ -456,7 +448,7 @@ bool NavWorld::bake(const NavMeshBuildSettings& s) {
   std::filesystem::create_directories(file.parent_path(), ec);
   std::string bytes(kCacheHeaderBytes, '\0');
   const uint32_t hdr[2] = {kCacheMagic, kCacheVersion};
-  const uint64_t words[3] = {h, uint64_t(data.size()), fnv(0xcbf29ce484222325ull, data.data(), data.size())};
+  const uint64_t words[3] = {h, uint64_t(data.size()), fnv(kFnvStart, data.data(), data.size())};
   std::memcpy(bytes.data(), hdr, sizeof hdr);
   std::memcpy(bytes.data() + 8, words, sizeof words);
   bytes.append(reinterpret_cast<const char*>(data.data()), data.size());

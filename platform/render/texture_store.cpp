@@ -10,6 +10,7 @@
 
 #include "platform/app/app.h"
 #include "platform/app/files.h"
+#include "platform/core/fnv.h"
 #include "platform/core/untrusted.h"
 
 #ifndef BELZORA_TEXTURE_HASH
@@ -25,12 +26,6 @@ constexpr uint32_t kVersion = 1;
 constexpr size_t kHeaderBytes = 32;       // magic, version, key, width, height, checksum
 constexpr int kMaxSide = 2048;
 
-uint64_t fnv(uint64_t h, const void* data, size_t n) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
-  return h;
-}
-constexpr uint64_t kFnvStart = 0xcbf29ce484222325ull;
 
 // What a cached texture must have been drawn from: the generator's source (hashed by the
 // build), the compiler that built it, the texture's name and size.
