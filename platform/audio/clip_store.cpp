@@ -1,11 +1,5 @@
 #include "platform/audio/clip_store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -14,9 +8,9 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
-#include <type_traits>
 
 #include "platform/app/app.h"
+#include "platform/app/files.h"
 #include "platform/audio/synth.h"
 #include "platform/core/fnv.h"
 
@@ -31,7 +25,6 @@ namespace {
 constexpr uint32_t kMagic = 0x4c435a42;   // "BZCL"
 constexpr uint32_t kVersion = 1;
 constexpr size_t kHeaderBytes = 32;       // magic, version, key, rate, frames, checksum
-
 
 // What a cached clip must have been made from: the synthesiser's source (hashed by the build),
 // the compiler that built it, the clip's name and length.
@@ -92,53 +85,35 @@ std::string fileFor(const std::string& dir, int index) {
   return (std::filesystem::path(dir) / ("clip-" + std::string(c.name) + "-" + hex + ".pcm")).string();
 }
 
-// The whole of `n` bytes through read or write, however many calls it takes.
-template <class Buf, class Io>
-bool whole(int fd, Buf* data, size_t n, Io io) {
-  auto* p = reinterpret_cast<std::conditional_t<std::is_const_v<Buf>, const char, char>*>(data);
-  while (n > 0) {
-    const ssize_t done = io(fd, p, n);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    p += done;
-    n -= size_t(done);
-  }
-  return true;
-}
-bool readAll(int fd, void* out, size_t n) { return whole(fd, out, n, ::read); }
-bool writeAll(int fd, const void* data, size_t n) { return whole(fd, data, n, ::write); }
-
 enum class Read { Missing, Good, Bad };
 
 // Only a regular file of exactly the expected size, whose header names this clip and whose
 // checksum holds, is taken. A link is not followed; a FIFO does not block.
 Read readCached(const std::string& file, int index, std::vector<int16_t>& out) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return errno == ENOENT ? Read::Missing : Read::Bad;
   const BuiltinClipInfo& c = builtinClips()[size_t(index)];
   const size_t payload = size_t(c.frames) * sizeof(int16_t);
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) == kHeaderBytes + payload;
-  unsigned char hdr[kHeaderBytes];
-  if (ok) ok = readAll(fd, hdr, sizeof hdr);
-  if (ok) {
-    uint32_t magic, version, rate, frames;
-    uint64_t key, sum;
-    std::memcpy(&magic, hdr, 4);
-    std::memcpy(&version, hdr + 4, 4);
-    std::memcpy(&key, hdr + 8, 8);
-    std::memcpy(&rate, hdr + 16, 4);
-    std::memcpy(&frames, hdr + 20, 4);
-    std::memcpy(&sum, hdr + 24, 8);
-    ok = magic == kMagic && version == kVersion && key == keyOf(c) && rate == 44100 && frames == uint32_t(c.frames);
-    if (ok) {
-      out.resize(size_t(c.frames));
-      ok = readAll(fd, out.data(), payload) && fnv(kFnvStart, out.data(), payload) == sum;
-    }
-  }
-  ::close(fd);
-  if (!ok) out.clear();
-  return ok ? Read::Good : Read::Bad;
+  std::string bytes;
+  ReadLimits limits;
+  limits.maxBytes = kHeaderBytes + payload;
+  limits.followLinks = false;
+  const ReadResult r = readBounded(file, bytes, limits);
+  if (r == ReadResult::Missing) return Read::Missing;
+  if (r != ReadResult::Ok || bytes.size() != kHeaderBytes + payload) return Read::Bad;
+  uint32_t magic, version, rate, frames;
+  uint64_t key, sum;
+  std::memcpy(&magic, bytes.data(), 4);
+  std::memcpy(&version, bytes.data() + 4, 4);
+  std::memcpy(&key, bytes.data() + 8, 8);
+  std::memcpy(&rate, bytes.data() + 16, 4);
+  std::memcpy(&frames, bytes.data() + 20, 4);
+  std::memcpy(&sum, bytes.data() + 24, 8);
+  const char* pcm = bytes.data() + kHeaderBytes;
+  if (magic != kMagic || version != kVersion || key != keyOf(c) || rate != 44100 || frames != uint32_t(c.frames) ||
+      fnv(kFnvStart, pcm, payload) != sum)
+    return Read::Bad;
+  out.resize(size_t(c.frames));
+  std::memcpy(out.data(), pcm, payload);
+  return Read::Good;
 }
 
 // Temporary files a killed run left behind (older than a minute: a live writer is quicker).
@@ -147,7 +122,7 @@ void sweepStale(const std::string& dir) {
   const auto now = std::filesystem::file_time_type::clock::now();
   for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.rfind("clip-", 0) != 0 || name.find(".tmp.") == std::string::npos) continue;
+    if (name.rfind("clip-", 0) != 0 || !isTemporaryName(name)) continue;
     std::error_code e2;
     if (!it->is_regular_file(e2) || it->is_symlink(e2)) continue;
     const auto age = now - it->last_write_time(e2);
@@ -155,39 +130,25 @@ void sweepStale(const std::string& dir) {
   }
 }
 
-// Written whole under a name no other process or thread uses, created exclusively (a planted
-// link or file there makes the write fail, never redirects it), flushed, then renamed over the
-// target. Older files of the same clip (made by an earlier synthesiser) are removed, so the cache
-// holds at most one file per clip.
+// Written whole through the atomic writer (an exclusive temporary name of this process, never
+// through a link, flushed, renamed over the target). Older files of the same clip (made by an
+// earlier synthesiser) are removed, so the cache holds at most one file per clip.
 bool writeCached(const std::string& dir, const std::string& file, int index, const std::vector<int16_t>& pcm) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  static std::atomic<unsigned> serial{0};
-  const std::string tmp = file + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(serial++);
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  if (!makeDirs(dir)) return false;
   const BuiltinClipInfo& c = builtinClips()[size_t(index)];
   const size_t payload = pcm.size() * sizeof(int16_t);
-  unsigned char hdr[kHeaderBytes];
+  std::string bytes(kHeaderBytes, '\0');
   const uint32_t magic = kMagic, version = kVersion, rate = 44100, frames = uint32_t(pcm.size());
   const uint64_t key = keyOf(c), sum = fnv(kFnvStart, pcm.data(), payload);
-  std::memcpy(hdr, &magic, 4);
-  std::memcpy(hdr + 4, &version, 4);
-  std::memcpy(hdr + 8, &key, 8);
-  std::memcpy(hdr + 16, &rate, 4);
-  std::memcpy(hdr + 20, &frames, 4);
-  std::memcpy(hdr + 24, &sum, 8);
-  bool ok = writeAll(fd, hdr, sizeof hdr) && writeAll(fd, pcm.data(), payload) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = std::rename(tmp.c_str(), file.c_str()) == 0;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (const int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); d >= 0) {
-    ::fsync(d);
-    ::close(d);
-  }
+  std::memcpy(bytes.data(), &magic, 4);
+  std::memcpy(bytes.data() + 4, &version, 4);
+  std::memcpy(bytes.data() + 8, &key, 8);
+  std::memcpy(bytes.data() + 16, &rate, 4);
+  std::memcpy(bytes.data() + 20, &frames, 4);
+  std::memcpy(bytes.data() + 24, &sum, 8);
+  bytes.append(reinterpret_cast<const char*>(pcm.data()), payload);
+  if (!writeFileAtomic(file, bytes)) return false;
+  std::error_code ec;
   const std::string prefix = "clip-" + std::string(c.name) + "-";
   const std::string keep = std::filesystem::path(file).filename().string();
   for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {

@@ -26,7 +26,6 @@ constexpr uint32_t kVersion = 1;
 constexpr size_t kHeaderBytes = 32;       // magic, version, key, width, height, checksum
 constexpr int kMaxSide = 2048;
 
-
 // What a cached texture must have been drawn from: the generator's source (hashed by the
 // build), the compiler that built it, the texture's name and size.
 uint64_t keyOf(std::string_view spec, int size) {

@@ -378,7 +378,7 @@ TEST_F(ClipCache, LinkPlantedAtTheTemporaryNameIsNotFollowed) {
   { std::ofstream(outside) << "keep"; }
   for (int k = 0; k < 256; ++k) {
     std::error_code ec;
-    std::filesystem::create_symlink(outside, file + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(k), ec);
+    std::filesystem::create_symlink(outside, file + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(k), ec);
   }
   ClipStore::Samples s = ClipStore::wait(index);
   ASSERT_TRUE(s);
@@ -395,8 +395,8 @@ TEST_F(ClipCache, TemporaryFilesLeftByAKilledRunAreCleared) {
   const std::string file = ClipStore::cacheFile(index);
   const auto dir = std::filesystem::path(file).parent_path();
   std::filesystem::create_directories(dir);
-  const auto stale = dir / "clip-card_beep-0123456789abcdef.pcm.tmp.99999.0";
-  const auto fresh = dir / "clip-card_beep-0123456789abcdef.pcm.tmp.99999.1";
+  const auto stale = dir / "clip-card_beep-0123456789abcdef.pcm.tmp-99999-0";
+  const auto fresh = dir / "clip-card_beep-0123456789abcdef.pcm.tmp-99999-1";
   std::ofstream(stale) << "half";
   std::ofstream(fresh) << "being written";
   std::filesystem::last_write_time(stale, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
